@@ -18,8 +18,7 @@ const std::string oneTet = positions + "1\n0 1 2 3" + chart;
 
 struct Content {
     TetrahedralMesh mesh;
-    ParameterMaps parameters =
-        mesh.request_property<std::map<VertexHandle, Parameter>, CellHandle>();
+    ParameterMaps parameters = mesh.request_cell_property<std::map<VertexHandle, Parameter>>();
 
     bool read(const std::string& bytes, decltype(readFromStream) reader = readFromStream) {
         std::istringstream in(bytes);

@@ -57,8 +57,8 @@ TEST(TetMesh, RefusedCellsChangeNothing) {
 
 TEST(PolyhedralMesh, DeletesWhatRestsOnAnElementAndCompactsProperties) {
     PolyhedralMesh mesh;
-    auto halfedgeTag = mesh.request_property<int, HE>("tag", -1);
-    auto cellTag = mesh.request_property<std::vector<int>, C>();
+    auto halfedgeTag = mesh.request_halfedge_property<int>("tag", -1);
+    auto cellTag = mesh.request_cell_property<std::vector<int>>();
     mesh.add_vertex({});
     mesh.add_vertex({});
     for (int e = 0; e < 3; ++e) mesh.add_edge(V(0), V(1));

@@ -86,15 +86,33 @@ public:
     PropertyOwner(PropertyOwner&&) = default;
     PropertyOwner& operator=(PropertyOwner&&) = default;
 
-    /// A new property; present and future elements start with the default value.
-    template <class T, class HandleT>
-    PropertyT<T, HandleT> request_property(std::string name = "", T defaultValue = T()) {
-        PropertyT<T, HandleT> property(std::move(name), std::move(defaultValue));
-        Group& group = groupOf(HandleT::kind);
-        std::erase_if(group.properties, [](const auto& other) { return other.use_count() == 1; });
-        property.storage->resize(group.count);
-        group.properties.push_back(property.storage);
-        return property;
+    // New properties. Present and future elements start with the default value.
+
+    template <class T>
+    VertexPropertyT<T> request_vertex_property(const std::string& name = "", const T& value = T()) {
+        return request<VertexHandle>(name, value);
+    }
+    template <class T>
+    EdgePropertyT<T> request_edge_property(const std::string& name = "", const T& value = T()) {
+        return request<EdgeHandle>(name, value);
+    }
+    template <class T>
+    HalfEdgePropertyT<T> request_halfedge_property(const std::string& name = "",
+                                                   const T& value = T()) {
+        return request<HalfEdgeHandle>(name, value);
+    }
+    template <class T>
+    FacePropertyT<T> request_face_property(const std::string& name = "", const T& value = T()) {
+        return request<FaceHandle>(name, value);
+    }
+    template <class T>
+    HalfFacePropertyT<T> request_halfface_property(const std::string& name = "",
+                                                   const T& value = T()) {
+        return request<HalfFaceHandle>(name, value);
+    }
+    template <class T>
+    CellPropertyT<T> request_cell_property(const std::string& name = "", const T& value = T()) {
+        return request<CellHandle>(name, value);
     }
 
 protected:
@@ -120,6 +138,16 @@ private:
         std::vector<std::shared_ptr<PropertyStorage>> properties;
         std::size_t count = 0;
     };
+
+    template <class HandleT, class T>
+    PropertyT<T, HandleT> request(const std::string& name, const T& defaultValue) {
+        PropertyT<T, HandleT> property(name, defaultValue);
+        Group& group = groupOf(HandleT::kind);
+        std::erase_if(group.properties, [](const auto& other) { return other.use_count() == 1; });
+        property.storage->resize(group.count);
+        group.properties.push_back(property.storage);
+        return property;
+    }
 
     Group& groupOf(ElementKind kind) { return groups[static_cast<int>(kind)]; }
 

@@ -1,0 +1,33 @@
+#include "DartIndex.h"
+
+#include "mesh/FlatLists.h"
+
+namespace Cubrel {
+
+DartIndex::DartIndex(const VertexPropertyT<std::span<Dart>>& dartsOfVertices) {
+    sites.reserve(dartsOfVertices.size());
+    for (std::size_t v = 0; v < dartsOfVertices.size(); ++v)
+        addSites(dartsOfVertices[VertexHandle(v)]);
+
+    // Most look-ups miss, and a miss is cheap only if it meets a free slot at once.
+    slots.assign(std::bit_ceil(4 * sites.size() + 1), -1);
+    for (int i = 0; i < checkedIndex<int>(sites.size()); ++i) {
+        std::size_t slot = firstSlot(sites[i].cell, sites[i].point);
+        while (slots[slot] >= 0) slot = next(slot);
+        slots[slot] = i;
+    }
+}
+
+void DartIndex::addSites(std::span<Dart> darts) {
+    Site* site = nullptr;
+    for (Dart& dart : darts) {
+        if (!site || site->cell != dart.getCell() || &dart - site->darts == absent) {
+            site = &sites.emplace_back(Site{dart.getParameter(), &dart, dart.getCell(), {}});
+            for (auto& row : site->offsets) row.fill(absent);
+        }
+        std::uint8_t& offset = site->offsets[dart.getTraceDir().code()][dart.getRefDir().code()];
+        if (offset == absent) offset = &dart - site->darts;
+    }
+}
+
+}  // namespace Cubrel

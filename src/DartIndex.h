@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "Dart.h"
+#include "Frame.h"
+#include "mesh/Properties.h"
+
+namespace Cubrel {
+
+/// Finds a dart from its tet and frame in constant time, however many grid points the tet holds.
+/// It covers either primary or secondary darts, whose normal follows from trace and ref.
+class DartIndex {
+public:
+    explicit DartIndex(const VertexPropertyT<std::span<Dart>>& dartsOfVertices);
+
+    /// The first such dart in the order of the H-vertices and their lists, or null.
+    Dart* find(CellHandle cell, const Frame& frame) const {
+        // Equal keys follow one another along the probe sequence in the order they were added.
+        for (std::size_t slot = firstSlot(cell, frame.point); slots[slot] >= 0; slot = next(slot)) {
+            const Site& site = sites[slots[slot]];
+            if (site.cell != cell || site.point != frame.point) continue;
+            const int offset = site.offsets[frame.trace.code()][frame.ref.code()];
+            if (offset != absent && site.darts[offset].getNormalDir() == frame.normal)
+                return site.darts + offset;
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr std::uint8_t absent = 255;
+
+    /// Consecutive darts of one H-vertex that lie in the same tet.
+    struct Site {
+        Parameter point;
+        Dart* darts;
+        CellHandle cell;
+        std::array<std::array<std::uint8_t, 6>, 6> offsets;  // by trace and ref
+    };
+
+    void addSites(std::span<Dart> darts);
+
+    std::size_t firstSlot(CellHandle cell, const Parameter& point) const {
+        std::uint64_t hash = cell.idx();
+        for (int i = 0; i < 3; ++i) {
+            // Adding zero makes 0 of -0. Small integers fill only the upper bits of a double.
+            const auto bits = std::bit_cast<std::uint64_t>(point[i] + 0.0);
+            hash = (hash ^ std::rotl(bits, 24)) * 0x9e3779b97f4a7c15;
+        }
+        return (hash >> 32) & (slots.size() - 1);
+    }
+    std::size_t next(std::size_t slot) const { return (slot + 1) & (slots.size() - 1); }
+
+    std::vector<Site> sites;
+    std::vector<int> slots;  // open addressing; the size is a power of two; -1 is free
+};
+
+}  // namespace Cubrel

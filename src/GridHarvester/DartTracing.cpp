@@ -1,0 +1,88 @@
+#include <algorithm>
+#include <utility>
+
+#include "DerivedExactPredicates.h"
+#include "GridHarvester.h"
+#include "GridHarvester/FaceWalk.h"
+
+namespace Cubrel {
+namespace {
+
+using Triangle = std::array<Parameter, 3>;
+
+/// For a line through `param` that meets the triangle's edge from corner `edge` to the next.
+bool passesInsideEdge(const Triangle& params, int edge, const Parameter& param, Direction refDir,
+                      Direction normalDir) {
+    const TraceView view(refDir, normalDir);
+    int upperVertex = edge, lowerVertex = (edge + 1) % 3;
+    const Parameter& third = params[(edge + 2) % 3];
+
+    if ((params[upperVertex] | normalDir) == (param | normalDir)) {
+        CUBREL_ASSERT((params[lowerVertex] | normalDir) == (param | normalDir));
+        return view.isAbove(third, param);
+    }
+    if (view.isAbove(params[lowerVertex], param)) std::swap(upperVertex, lowerVertex);
+    CUBREL_ASSERT((params[lowerVertex] | normalDir) < (param | normalDir));
+    return view.isCounterclockwise(params[upperVertex], params[lowerVertex], third);
+}
+
+}  // namespace
+
+void GridHarvester::traceDarts() {
+    forEachPrimaryDart([&](Dart& dart) {
+        Dart* const d = &dart;
+        if (d->getAlpha<0>()) return;
+        CUBREL_ASSERT(d->isPrimary());
+        traceDart2(dart);
+    });
+}
+
+bool GridHarvester::traceDart2(Dart& dart) {
+    return walkToPartner<0>(
+        dart,
+        [&](HalfFaceHandle entry, CellHandle cell, const Frame& f) {
+            return alpha0NextFace(entry, cell, f.point, f.trace, f.ref, f.normal);
+        },
+        [](Frame& carried, Frame& target) {  // the same edge, run from its other end
+            std::swap(carried.point, target.point);
+            std::swap(carried.trace, target.trace);
+        });
+}
+
+HalfFaceHandle GridHarvester::alpha0NextFace(HalfFaceHandle previous, CellHandle cell,
+                                             const Parameter& param, Direction trace, Direction ref,
+                                             Direction normal) {
+    return firstExitFace(previous, cell, [&](HalfFaceHandle hf) {
+        return alpha0FaceTest(hf, param, trace, ref, normal);
+    });
+}
+
+/// Whether the segment from param to param + trace crosses the face. A segment that meets an edge
+/// or a vertex is decided as if moved slightly along ref, and far less along normal, which settles
+/// every tie without a tolerance.
+bool GridHarvester::alpha0FaceTest(HalfFaceHandle hf, const Parameter& param, Direction trace,
+                                   Direction ref, Direction normal) const {
+    const Triangle p = chartPoints(hf);
+    const Parameter end = param + trace;
+    if (orientation(p[0], p[1], p[2], param) * orientation(p[0], p[1], p[2], end) >= 0)
+        return false;
+
+    std::array<ORIENTATION, 3> oris;
+    for (int i = 0; i < 3; ++i)
+        oris[i] = static_cast<ORIENTATION>(orientation(p[i], p[(i + 1) % 3], param, end));
+    if (oris[0] == oris[1] && oris[1] == oris[2]) {
+        CUBREL_ASSERT(oris[0] != ORI_ZERO);
+        return true;
+    }
+    if (std::ranges::min(oris) == ORI_NEGATIVE && std::ranges::max(oris) == ORI_POSITIVE)
+        return false;
+
+    // The line meets the rim: one edge, or two at their common corner.
+    int edge = 0;
+    while (oris[edge] != ORI_ZERO || oris[(edge + 2) % 3] == ORI_ZERO) ++edge;
+    const int next = (edge + 1) % 3;
+    if (oris[next] != ORI_ZERO) return passesInsideEdge(p, edge, param, ref, normal);
+    return TraceView(ref, normal).opensToTheRight(p[next], p[(next + 1) % 3], p[edge]);
+}
+
+}  // namespace Cubrel

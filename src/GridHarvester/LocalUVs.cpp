@@ -1,0 +1,80 @@
+#include "DartSearch.h"
+#include "GridHarvester.h"
+
+namespace Cubrel {
+
+void GridHarvester::computeLocalUVsFromSecondaryDarts() {
+    localUVs.reset();
+    localUVStore = {};
+    for (CellHandle c : intermediateHexMesh.cells()) computeLocalUVFromSecondaryDarts(c);
+}
+
+void GridHarvester::computeLocalUVFromSecondaryDarts(CellHandle c) {
+    Dart* const start = firstDartOf(c);
+    if (!start) return;
+    const auto [p, trace, ref, normal] = start->getFrame();
+    const GridIsomorphism fromLocal(start->isRighthanded() ? getLocalFrame(trace, ref, normal, p)
+                                                           : getLocalFrame(ref, trace, normal, p));
+    scratch.darts.clear();
+    computeLocalUVFromSecondaryDarts(start, c, fromLocal.inverted(), scratch.darts);
+
+    // In a cell that has one H-vertex at two corners, the origin may have been overwritten.
+    std::uint8_t lowest = 0b111;
+    for (const LocalUV& uv : localUVs[c])
+        if (uv) lowest &= *uv;
+    for (LocalUV& uv : localUVs[c])
+        if (uv) *uv -= lowest;
+}
+
+// Each dart is given the flag of the unit cube that it stands for. A link moves to the neighbouring
+// flag, except at a fold, so no transitions need be composed and the flood cannot leave the cube.
+//
+// In a broken cell the result depends on the order: depth-first, alpha2 before alpha1 before
+// alpha0, and the last dart at an H-vertex decides. Such a cell can be huge, hence the own stack.
+void GridHarvester::computeLocalUVFromSecondaryDarts(Dart* dart, CellHandle c,
+                                                     const Transition& toLocal,
+                                                     std::vector<Dart*>& visited) {
+    const auto vertices = intermediateHexMesh.cell_vertices(c);
+    while (localUVs[c].size() < vertices.size()) localUVStore.append(localUVs[c], LocalUV());
+    std::vector<LocalUV>& flooded = scratch.floodedUVs;
+    flooded.resize(intermediateHexMesh.n_vertices());
+    for (std::size_t i = 0; i < vertices.size(); ++i) flooded[vertices[i].idx()] = localUVs[c][i];
+
+    DartSearch search(scratch.visited);
+    for (Dart* earlier : visited) search.visit(earlier);
+    auto& pending = scratch.pending;
+    pending.assign(1, {dart, dart->getFrame().transformed(toLocal)});
+    while (!pending.empty()) {
+        const auto [current, flag] = pending.back();
+        pending.pop_back();
+        if (!search.visit(current)) continue;
+        visited.push_back(current);
+
+        const Vec3d& UV = flag.point;
+        CUBREL_ASSERT((UV[0] == 0) || (UV[0] == 1));
+        CUBREL_ASSERT((UV[1] == 0) || (UV[1] == 1));
+        CUBREL_ASSERT((UV[2] == 0) || (UV[2] == 1));
+        flooded[current->getVertex().idx()] = static_cast<std::uint8_t>(UV | Vec3d(4, 2, 1));
+        current->getUV() = UV;
+
+        for (int link = 0; link <= 2; ++link)
+            if (Dart* next = current->getAlpha(link); search.isNew(next))
+                pending.emplace_back(
+                    next, next->isAnti() == current->isAnti() ? flag.across(link) : flag);
+    }
+
+    for (std::size_t i = 0; i < vertices.size(); ++i) localUVs[c][i] = flooded[vertices[i].idx()];
+}
+
+void GridHarvester::showLocalUVs(CellHandle c) {
+    for (VertexHandle v : intermediateHexMesh.vertices()) vertexLocalUVs[v] = Vec3d(0.5, 0.5, 0.5);
+    for (LocalUV& uv : localUVs[c]) uv.reset();
+    computeLocalUVFromSecondaryDarts(c);
+
+    const auto vertices = intermediateHexMesh.cell_vertices(c);
+    for (std::size_t i = 0; i < localUVs[c].size(); ++i)
+        if (const LocalUV uv = localUVs[c][i])
+            vertexLocalUVs[vertices[i]] = Vec3d(*uv >> 2, *uv >> 1 & 1, *uv & 1);
+}
+
+}  // namespace Cubrel

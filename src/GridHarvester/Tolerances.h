@@ -1,0 +1,13 @@
+#pragma once
+
+// The only tolerances in parameter space. They say how much noise a solver may leave.
+
+namespace Cubrel {
+
+/// How far a singular vertex is moved onto its grid line or grid point.
+constexpr double singularSnapDistance = 1e-4;
+
+/// How far a coordinate on the boundary is moved onto its grid plane.
+constexpr double boundarySnapDistance = 1e-6;
+
+}  // namespace Cubrel
