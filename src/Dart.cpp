@@ -11,26 +11,42 @@ GridIsomorphism transitionBetween(const Frame& from, const Frame& to) {
 
 }  // namespace
 
-Dart::Dart(GridHarvester& harvester, const HPortHandle& port, Direction ref, Direction normal)
-    : refDir(ref),
-      normalDir(normal),
-      anti(harvester.isCellFlipped(port.cell())),
-      primary((port.dir() % ref == normal) != anti),
-      tracePort(port),
-      gridHarvester(harvester) {
-    CUBREL_ASSERT(gridHarvester.isDartInCell(tracePort.cell(), tracePort, refDir, normalDir));
+DartCommons::DartCommons(GridHarvester& owner) : gridHarvester(owner) {
+    for (int k = 0; k < 8; ++k) uvs.emplace_back(k >> 2, k >> 1 & 1, k & 1);
+}
+
+Dart::Dart(GridHarvester& gridHarvester, const HPortHandle& port, Direction ref, Direction normal)
+    : Dart(gridHarvester.dartCommons, *port.get(), ref, normal,
+           gridHarvester.isCellFlipped(port.cell())) {
+    CUBREL_ASSERT(gridHarvester.isDartInCell(port.cell(), port, refDir, normalDir));
+    commons->adoptedPorts.push_back(port);
+}
+
+HPortHandle Dart::getTracePort() const {
+    for (const HPortHandle& adopted : commons->adoptedPorts)
+        if (adopted.get() == tracePort) return adopted;
+    return commons->gridHarvester.handleOf(tracePort);
 }
 
 CellHandle Dart::getHexCell() const {
-    return halfface.is_valid() ? gridHarvester.intermediateHexMesh.incident_cell(halfface)
-                               : CellHandle();
+    const PolyhedralMesh& mesh = commons->gridHarvester.intermediateHexMesh;
+    return halfface.is_valid() ? mesh.incident_cell(halfface) : CellHandle();
+}
+
+Vec3d& Dart::getUV() {
+    std::deque<Vec3d>& uvs = commons->uvs;
+    if (uvSlot < 8) {  // the caller may write, and other darts share the corner
+        uvs.push_back(uvs[uvSlot]);
+        uvSlot = checkedIndex<std::uint32_t>(uvs.size() - 1);
+    }
+    return uvs[uvSlot];
 }
 
 GridIsomorphism Dart::getTransitionToAlpha(int link) const {
     const Dart* partner = alpha[link];
     CUBREL_ASSERT(partner != nullptr);
     const Frame there = partner->getFrame();
-    return transitionBetween(getFrame(), partner->anti == anti ? there.across(link) : there);
+    return transitionBetween(getFrame(), crossesFold(link) ? there : there.across(link));
 }
 
 GridIsomorphism Dart::getTransitionBetweenFrames(Direction trace1, Direction ref1,

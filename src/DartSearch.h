@@ -29,6 +29,7 @@ public:
     }
 
     /// Visits all darts that can be reached from start by the links alpha0 to alpha<LastLink>.
+    /// The result outlives the search.
     template <int LastLink>
     std::span<Dart* const> flood(Dart* start) {
         std::size_t next = visited.size();

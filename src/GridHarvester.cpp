@@ -18,9 +18,15 @@ std::vector<GridIsomorphism> allRotations() {
 
 }  // namespace
 
-GridHarvester::GridHarvester()
+GridHarvester::GridHarvester() : GridHarvester(static_cast<const std::string*>(nullptr)) {}
+
+GridHarvester::GridHarvester(const std::string& fileName) : GridHarvester(&fileName) {}
+
+// The other properties are requested after the reading, so that they never have to grow.
+GridHarvester::GridHarvester(const std::string* fileName)
     : rotations(allRotations()),
       parameters(inputMesh.request_cell_property<Chart>()),
+      readFailed(fileName && !readFromFile(*fileName, inputMesh, parameters)),
       cellVertices(inputMesh.request_cell_property<std::array<VertexHandle, 4>>()),
       transitionFunctions(inputMesh.request_halfface_property("", identity)),
       cellTypes(inputMesh.request_cell_property("Cell Types", UnclassifiedCell)),
@@ -44,12 +50,9 @@ GridHarvester::GridHarvester()
       cellDartTypeDifferences(intermediateHexMesh.request_cell_property<int>()),
       localUVs(intermediateHexMesh.request_cell_property<std::span<LocalUV>>()),
       vertexLocalUVs(intermediateHexMesh.request_vertex_property<Vec3d>()),
+      vertexHPorts(intermediateHexMesh.request_vertex_property<std::span<HPort*>>()),
       equivalenceClassIds(intermediateHexMesh.request_vertex_property<int>()) {
     exactinit();
-}
-
-GridHarvester::GridHarvester(const std::string& fileName) : GridHarvester() {
-    readFailed = !readFromFile(fileName, inputMesh, parameters);
     for (CellHandle c : inputMesh.cells()) cellVertices[c] = inputMesh.get_cell_vertices(c);
 }
 

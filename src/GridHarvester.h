@@ -20,6 +20,7 @@
 #include "HPort.h"
 #include "Matrix4x4T.h"
 #include "mesh/Meshes.h"
+#include "mesh/Prefetch.h"
 
 namespace Cubrel {
 
@@ -444,7 +445,6 @@ protected:
     /// A corner (u, v, w) of the unit cube as the number 4u + 2v + w.
     using LocalUV = std::optional<std::uint8_t>;
 
-    bool readFailed = false;
     /// The 24 grid rotations, in the order that breaks ties when a transition is fitted.
     std::vector<GridIsomorphism> rotations;
 
@@ -452,6 +452,7 @@ protected:
 
     TetrahedralMesh inputMesh;
     CellPropertyT<Chart> parameters;
+    bool readFailed;
     CellPropertyT<std::array<VertexHandle, 4>> cellVertices;  ///< the order of whole-cell tests
     HalfFacePropertyT<Transition> transitionFunctions;
     CellPropertyT<CellType> cellTypes;
@@ -483,14 +484,16 @@ protected:
     CellPropertyT<std::span<LocalUV>> localUVs;  ///< one for each of the cell's vertices, in order
     VertexPropertyT<Vec3d> vertexLocalUVs;
 
-    GrowingLists<HPort*> vertexHPorts;  ///< by H-vertex
-    GrowingLists<HPort*> cellHPorts;    ///< by tet
+    VertexPropertyT<std::span<HPort*>> vertexHPorts;
+    GrowingLists<HPort*, 1> cellHPorts;  ///< by tet
 
     VertexPropertyT<int> equivalenceClassIds;
     std::vector<std::vector<int>> equivalenceClasses;  ///< an absorbed class stays, empty
     std::vector<VertexHandle> outputVertices;          ///< by class
 
 private:
+    explicit GridHarvester(const std::string* fileName);
+
     // Charts
     template <std::size_t N>
     std::array<Parameter, N> chartPoints(CellHandle c,
@@ -518,6 +521,20 @@ private:
         std::array<Position, N> points;
         for (std::size_t i = 0; i < N; ++i) points[i] = inputPosition(vertices[i]);
         return points;
+    }
+
+    /// Starts loading what it takes to test a face and to cross it.
+    void prefetchFace(HalfFaceHandle hf) const {
+        inputMesh.prefetch(hf);
+        prefetch(transitionFunctions[hf]);
+        prefetch(faceTypes[inputMesh.face_handle(hf)]);
+    }
+    void prefetchChartOf(HalfFaceHandle hf) const {
+        if (const CellHandle c = inputMesh.incident_cell(hf); c.is_valid()) prefetchCell(c);
+    }
+    void prefetchCell(CellHandle c) const {
+        prefetch(parameters[c]);
+        inputMesh.prefetch(c);
     }
 
     // Transitions
@@ -575,6 +592,8 @@ private:
     void addHPorts(VertexHandle hexVh, CellHandle ch, const Parameter& p, HPortType type,
                    int element, Test leavesThrough);
     HPortHandle handleOf(HPort* port) const { return std::shared_ptr<HPort>(portStore, port); }
+    bool liesInCell(CellHandle ch, const HPort& port, Direction refDir, Direction normalDir);
+    void addDarts(HPort& port, bool secondary);
     void enumerateAllDarts(bool secondary);
     Dart* findSecondaryDart(CellHandle ch, const Frame& frame) {
         if (!secondaryDartIndex) secondaryDartIndex.emplace(secondaryDarts);
@@ -604,6 +623,9 @@ private:
 
     // Hex topology
     HalfEdgeHandle findOrAddEdge(HPort& from, HPort& to);
+    HalfFaceHandle addFaceCycle(Dart* dart);
+    void prefetchFaceCycles(std::span<Dart> starts);
+    void prefetchDartsOf(HalfFaceHandle hf) const;
     Dart* firstDartOf(CellHandle c) const;
     template <int LastLink>
     int dartTypeDifference(Dart* start);
@@ -626,6 +648,8 @@ private:
     // callers are given.
     std::shared_ptr<Arena<HPort>> portStore = std::make_shared<Arena<HPort>>();
     std::shared_ptr<Arena<Dart>> dartStore = std::make_shared<Arena<Dart>>();
+    DartCommons dartCommons{*this};
+    Arena<HPort*> portListStore;
     Arena<Dart*> faceCycleStore;
     Arena<LocalUV> localUVStore;
     std::optional<DartIndex> secondaryDartIndex;  // built on demand

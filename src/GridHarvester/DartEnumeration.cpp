@@ -3,25 +3,29 @@
 
 namespace Cubrel {
 
-// A dart lies on the side of a plane to which its ref points or, if ref lies in the plane, its
-// normal. The trace lies in every plane that is asked.
 bool GridHarvester::isDartInCell(CellHandle ch, const HPortHandle& port, Direction refDir,
                                  Direction normalDir) {
-    if (port.type() == CellHPort) return true;
+    return liesInCell(ch, *port.get(), refDir, normalDir);
+}
 
-    const Parameter alongRef = port.parameter() + refDir,
-                    alongNormal = port.parameter() + normalDir;
-    if (port.type() == FaceHPort) {
+// A dart lies on the side of a plane to which its ref points or, if ref lies in the plane, its
+// normal. The trace lies in every plane that is asked.
+bool GridHarvester::liesInCell(CellHandle ch, const HPort& port, Direction refDir,
+                               Direction normalDir) {
+    if (port.type == CellHPort) return true;
+
+    const Parameter alongRef = port.parameter + refDir, alongNormal = port.parameter + normalDir;
+    if (port.type == FaceHPort) {
         const auto [p0, p1, p2, p3] =
-            chartPoints(ch, inputMesh.get_cell_vertices(port.incidentHalfFaceHandle()));
+            chartPoints(ch, inputMesh.get_cell_vertices(HalfFaceHandle(port.incidentElement)));
         const int inside = isRegular(p0, p1, p2, p3) ? ORI_NEGATIVE : ORI_POSITIVE;
         const int side = orientation(p0, p1, p2, alongRef);
         return (side != ORI_ZERO ? side : orientation(p0, p1, p2, alongNormal)) == inside;
     }
-    if (port.type() == EdgeHPort) {
+    if (port.type == EdgeHPort) {
         // The wedge between the two faces is the same from either end of the edge.
         const auto [p0, p1, p2, p3] =
-            regularTet(ch, inputMesh.halfedge_handle(port.incidentEdgeHandle(), 0));
+            regularTet(ch, inputMesh.halfedge_handle(EdgeHandle(port.incidentElement), 0));
         const int side1 = orientation(p0, p1, p2, alongRef);
         const int side2 = orientation(p0, p3, p1, alongRef);
         if (side1 == ORI_NEGATIVE && side2 == ORI_ZERO) return isRegular(p0, p3, p1, alongNormal);
@@ -36,7 +40,7 @@ bool GridHarvester::isDartInCell(CellHandle ch, VertexHandle hexVh, const Parame
     if (isCellDegenerate(ch)) return false;
     for (HPort* port : cellHPorts[ch.idx()])
         if (port->vertex == hexVh && port->parameter == param && port->dir == trace)
-            return isDartInCell(ch, handleOf(port), ref, normal);
+            return liesInCell(ch, *port, ref, normal);
     return false;
 }
 
@@ -51,20 +55,23 @@ void GridHarvester::enumerateAllDarts(bool secondary) {
     (secondary ? secondaryDarts : primaryDarts).reset();
     secondaryDartIndex.reset();
     for (VertexHandle v : intermediateHexMesh.vertices())
-        for (HPort* port : vertexHPorts[v.idx()]) enumerateDarts(handleOf(port), secondary);
+        for (HPort* port : vertexHPorts[v]) addDarts(*port, secondary);
 }
 
 void GridHarvester::enumerateDarts(const HPortHandle& port, bool secondary) {
-    const CellHandle c = port.cell();
-    if (isCellDegenerate(c)) return;
+    dartCommons.adoptedPorts.push_back(port);
     secondaryDartIndex.reset();
+    addDarts(*port.get(), secondary);
+}
 
-    const bool lefthanded = isCellFlipped(c) != secondary;
-    std::span<Dart>& list = (secondary ? secondaryDarts : primaryDarts)[port.vertex()];
-    for (Direction ref : orthogonalDirections(port.dir())) {
-        const Direction normal = lefthanded ? ref % port.dir() : port.dir() % ref;
-        if (isDartInCell(c, port, ref, normal))
-            dartStore->append(list, Dart(*this, port, ref, normal));
+void GridHarvester::addDarts(HPort& port, bool secondary) {
+    if (isCellDegenerate(port.cell)) return;
+    const bool flipped = isCellFlipped(port.cell);
+    std::span<Dart>& list = (secondary ? secondaryDarts : primaryDarts)[port.vertex];
+    for (Direction ref : orthogonalDirections(port.dir)) {
+        const Direction normal = flipped == secondary ? port.dir % ref : ref % port.dir;
+        if (liesInCell(port.cell, port, ref, normal))
+            dartStore->append(list, Dart(dartCommons, port, ref, normal, flipped));
     }
 }
 

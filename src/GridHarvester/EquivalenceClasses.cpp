@@ -64,7 +64,7 @@ void GridHarvester::joinEquivalenceClasses(VertexHandle a, VertexHandle b) {
 void GridHarvester::mergeEquivalenceClasses(Dart* dart) {
     for (int link = 0; link < 4; ++link) {
         const Dart* partner = dart->getAlpha(link);
-        if (partner && (link > 0 || partner->isAnti() != dart->isAnti()))
+        if (partner && (link > 0 || dart->crossesFold(0)))
             joinEquivalenceClasses(dart->getVertex(), partner->getVertex());
     }
 }

@@ -35,6 +35,8 @@ bool GridHarvester::walkToPartner(Dart& dart, NextFace nextFace, FoldRule foldRu
         const HalfFaceHandle exit = nextFace(entry, cell, carried);
         if (!exit.is_valid() || !cellAcross(exit).is_valid()) return false;
         doTransition(exit, cell, carried, target);
+        prefetch(parameters[cell]);
+        for (HalfFaceHandle hf : inputMesh.cell_halffaces(cell)) prefetchFace(hf);
         entry = inputMesh.opposite_halfface_handle(exit);
 
         if (isCellFlipped(cell) != flipped) {

@@ -8,8 +8,7 @@
 namespace Cubrel {
 
 void GridHarvester::enumerateHPorts() {
-    vertexHPorts = {};
-    vertexHPorts.addEmptyLists(intermediateHexMesh.n_vertices());
+    vertexHPorts.reset();
     cellHPorts = {};
     cellHPorts.addEmptyLists(inputMesh.n_cells());
 
@@ -30,7 +29,7 @@ void GridHarvester::addHPorts(VertexHandle hexVh, CellHandle ch, const Parameter
     for (Direction d : all6Directions) {
         if (!leavesThrough(d)) continue;
         HPort* const port = &portStore->store(HPort(d, p, hexVh, ch, type, element));
-        vertexHPorts.append(hexVh.idx(), port);
+        portListStore.append(vertexHPorts[hexVh], port);
         cellHPorts.append(ch.idx(), port);
     }
 }

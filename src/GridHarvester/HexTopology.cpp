@@ -3,6 +3,7 @@
 #include "DartSearch.h"
 #include "GridHarvester.h"
 #include "Utils.h"
+#include "mesh/Prefetch.h"
 
 namespace Cubrel {
 
@@ -32,13 +33,45 @@ HalfEdgeHandle GridHarvester::findOrAddEdge(HPort& from, HPort& to) {
 
 void GridHarvester::extractFacesFromDarts() {
     deleteHexFaces();
-    forEachPrimaryDart([&](Dart& dart) {
-        if (!dart.getHalfface().is_valid()) extractFaceFromSecondaryDarts(&dart);
-    });
+    dartCommons.relinked = false;  // no count is left that could be out of date
+    for (VertexHandle v : intermediateHexMesh.vertices()) {
+        prefetchFaceCycles(primaryDarts[v]);
+        for (Dart& dart : primaryDarts[v])
+            if (!dart.getHalfface().is_valid()) extractFaceFromSecondaryDarts(&dart);
+    }
     calculateDifferencesInDartTypes();
 }
 
+/// Goes round the quadrilaterals that are still to be made, all of them side by side.
+void GridHarvester::prefetchFaceCycles(std::span<Dart> starts) {
+    std::vector<Dart*>& front = scratch.darts;
+    front.clear();
+    for (Dart& dart : starts)
+        if (!dart.getHalfface().is_valid()) front.push_back(&dart);
+
+    for (int step = 0; step < 7; ++step) {
+        for (Dart*& dart : front) {
+            if (!dart) continue;
+            prefetch(dart->port());
+            if ((dart = dart->getAlpha(step % 2))) prefetch(*dart);
+        }
+    }
+}
+
+void GridHarvester::prefetchDartsOf(HalfFaceHandle hf) const {
+    for (const Dart* dart : halffacePrimaryDarts[hf]) prefetch(*dart);
+    for (const Dart* dart : halffaceSecondaryDarts[hf]) prefetch(*dart);
+}
+
 void GridHarvester::extractFaceFromSecondaryDarts(Dart* dart) {
+    const HalfFaceHandle hf = addFaceCycle(dart);
+    if (!hf.is_valid()) return;
+    calculateDifferencesInDartTypes(hf);
+    if (const CellHandle c = intermediateHexMesh.incident_cell(hf); c.is_valid())
+        calculateDifferencesInDartTypes(c);
+}
+
+HalfFaceHandle GridHarvester::addFaceCycle(Dart* dart) {
     CUBREL_ASSERT(dart->isPrimary());
     DartSearch primaries(scratch.visited);
     std::vector<Dart*>& secondaries = scratch.darts;
@@ -49,7 +82,7 @@ void GridHarvester::extractFaceFromSecondaryDarts(Dart* dart) {
     Dart* currentDart = dart;
     do {
         // A missing link, or a loop that does not come back to the start, leaves no face.
-        if (!primaries.visit(currentDart) || !currentDart->getAlpha<0>()) return;
+        if (!primaries.visit(currentDart) || !currentDart->getAlpha<0>()) return {};
         CUBREL_ASSERT(currentDart->isPrimary());
         HalfEdgeHandle& he = currentDart->getHalfedge();
         if (!he.is_valid())
@@ -65,13 +98,14 @@ void GridHarvester::extractFaceFromSecondaryDarts(Dart* dart) {
     // The neighbouring cell may have made the face already, running the other way.
     HalfFaceHandle hf = getHalfFace(intermediateHexMesh, halfedges);
     if (!hf.is_valid()) {
-        if (halfedges.size() == 1) return;
+        if (halfedges.size() == 1) return {};
         hf = intermediateHexMesh.halfface_handle(intermediateHexMesh.add_face(halfedges), 0);
     }
     halffacePrimaryDarts[hf] = faceCycleStore.store(primaries.darts());
     halffaceSecondaryDarts[hf] = faceCycleStore.store(secondaries);
     for (Dart* member : primaries.darts()) member->getHalfface() = hf;
     for (Dart* member : secondaries) member->getHalfface() = hf;
+    return hf;
 }
 
 void GridHarvester::extractCellsFromDarts() {
@@ -83,24 +117,25 @@ void GridHarvester::extractCellsFromDarts() {
 
 void GridHarvester::extractCellFromSecondaryDarts(HalfFaceHandle hf) {
     if (halffacePrimaryDarts[hf].empty()) return;
-    DartSearch search(scratch.visited);
     std::vector<HalfFaceHandle>& halffaces = scratch.halffaces;
     halffaces.clear();
-    for (Dart* dart : search.flood<2>(halffacePrimaryDarts[hf].front()))
+    for (Dart* dart : DartSearch(scratch.visited).flood<2>(halffacePrimaryDarts[hf].front()))
         if (dart->getHalfface().is_valid()) halffaces.push_back(dart->getHalfface());
     sortUnique(halffaces);
-    intermediateHexMesh.add_cell(halffaces);
+    calculateDifferencesInDartTypes(intermediateHexMesh.add_cell(halffaces));
 }
 
 void GridHarvester::deleteHexEdges() {
-    forEachDart([](Dart& dart) { dart.getHalfedge() = HalfEdgeHandle(); });
+    if (intermediateHexMesh.n_edges() > 0)
+        forEachDart([](Dart& dart) { dart.getHalfedge() = HalfEdgeHandle(); });
     intermediateHexMesh.enable_deferred_deletion(true);
     for (EdgeHandle e : intermediateHexMesh.edges()) intermediateHexMesh.delete_edge(e);
     intermediateHexMesh.collect_garbage();
 }
 
 void GridHarvester::deleteHexFaces() {
-    forEachDart([](Dart& dart) { dart.getHalfface() = HalfFaceHandle(); });
+    if (intermediateHexMesh.n_faces() > 0)
+        forEachDart([](Dart& dart) { dart.getHalfface() = HalfFaceHandle(); });
     intermediateHexMesh.enable_deferred_deletion(true);
     for (FaceHandle f : intermediateHexMesh.faces()) intermediateHexMesh.delete_face(f);
     deleteHexEdges();
@@ -138,7 +173,10 @@ int GridHarvester::dartTypeDifference(Dart* start) {
     return difference;
 }
 
+// Each halfface and cell is counted when it is made, while its darts are in the cache. Only a
+// change of links can make that count wrong.
 void GridHarvester::calculateDifferencesInDartTypes() {
+    if (!std::exchange(dartCommons.relinked, false)) return;
     for (CellHandle c : intermediateHexMesh.cells()) calculateDifferencesInDartTypes(c);
     for (HalfFaceHandle hf : intermediateHexMesh.halffaces()) calculateDifferencesInDartTypes(hf);
 }

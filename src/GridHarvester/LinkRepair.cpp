@@ -8,10 +8,6 @@
 namespace Cubrel {
 namespace {
 
-bool crossesFold(const Dart& dart, int link) {
-    return dart.getAlpha(link) && dart.getAlpha(link)->isAnti() != dart.isAnti();
-}
-
 /// The four links do not affect one another, so each can be settled on its own.
 template <int Link>
 void bypass(Dart* dart, Dart* otherDart) {
@@ -41,7 +37,7 @@ template <int Link>
 bool GridHarvester::cancelAllAlong(bool merge) {
     bool cancelled = false;
     forEachPrimaryDart([&](Dart& dart) {
-        if (crossesFold(dart, Link)) cancelled = cancelAlong<Link>(&dart, merge);
+        if (dart.crossesFold(Link)) cancelled = cancelAlong<Link>(&dart, merge);
     });
     return cancelled;
 }

@@ -1,12 +1,18 @@
 #include "DartSearch.h"
 #include "GridHarvester.h"
+#include "mesh/Prefetch.h"
 
 namespace Cubrel {
 
 void GridHarvester::computeLocalUVsFromSecondaryDarts() {
     localUVs.reset();
     localUVStore = {};
-    for (CellHandle c : intermediateHexMesh.cells()) computeLocalUVFromSecondaryDarts(c);
+    forEachPrefetched(
+        intermediateHexMesh.cells(),
+        [&](CellHandle c) {
+            for (HalfFaceHandle hf : intermediateHexMesh.cell_halffaces(c)) prefetchDartsOf(hf);
+        },
+        [&](CellHandle c) { computeLocalUVFromSecondaryDarts(c); });
 }
 
 void GridHarvester::computeLocalUVFromSecondaryDarts(CellHandle c) {
@@ -54,8 +60,9 @@ void GridHarvester::computeLocalUVFromSecondaryDarts(Dart* dart, CellHandle c,
         CUBREL_ASSERT((UV[0] == 0) || (UV[0] == 1));
         CUBREL_ASSERT((UV[1] == 0) || (UV[1] == 1));
         CUBREL_ASSERT((UV[2] == 0) || (UV[2] == 1));
-        flooded[current->getVertex().idx()] = static_cast<std::uint8_t>(UV | Vec3d(4, 2, 1));
-        current->getUV() = UV;
+        const auto corner = static_cast<std::uint8_t>(UV | Vec3d(4, 2, 1));
+        flooded[current->getVertex().idx()] = corner;
+        current->setUV(corner);
 
         for (int link = 0; link <= 2; ++link)
             if (Dart* next = current->getAlpha(link); search.isNew(next))
@@ -73,8 +80,7 @@ void GridHarvester::showLocalUVs(CellHandle c) {
 
     const auto vertices = intermediateHexMesh.cell_vertices(c);
     for (std::size_t i = 0; i < localUVs[c].size(); ++i)
-        if (const LocalUV uv = localUVs[c][i])
-            vertexLocalUVs[vertices[i]] = Vec3d(*uv >> 2, *uv >> 1 & 1, *uv & 1);
+        if (const LocalUV uv = localUVs[c][i]) vertexLocalUVs[vertices[i]] = dartCommons.uvs[*uv];
 }
 
 }  // namespace Cubrel

@@ -113,7 +113,12 @@ void GridHarvester::propagateVertexParameter(const Parameter& p, VertexHandle v,
 bool GridHarvester::propagateWithinFan(const Parameter& p, VertexHandle v, CellHandle c) {
     std::vector<bool>& awaits = scratch.awaitsParameter;
     awaits.resize(inputMesh.n_cells());
-    for (CellHandle around : inputMesh.vertex_cells(v)) awaits[around.idx()] = true;
+    for (CellHandle around : inputMesh.vertex_cells(v)) {
+        awaits[around.idx()] = true;
+        prefetch(parameters[around]);
+        for (HalfFaceHandle hf : inputMesh.cell_halffaces(around))
+            prefetch(transitionFunctions[hf]);
+    }
     propagateToWaitingCells(p, v, c);
 
     bool reachedAll = true;

@@ -21,7 +21,16 @@ double dihedralAngle(const std::array<Parameter, 4>& p) {
 
 void GridHarvester::calculateValences() {
     extractTransitionFunctions();
-    for (EdgeHandle e : inputMesh.edges()) edgeValences[e] = edgeValence(e);
+    forEachPrefetched(
+        inputMesh.edges(),
+        [&](EdgeHandle e) {
+            for (HalfFaceHandle hf :
+                 inputMesh.halfedge_halffaces(inputMesh.halfedge_handle(e, 0))) {
+                inputMesh.prefetch(hf);
+                prefetchChartOf(hf);
+            }
+        },
+        [&](EdgeHandle e) { edgeValences[e] = edgeValence(e); });
 }
 
 int GridHarvester::edgeValence(EdgeHandle e) {
@@ -53,7 +62,16 @@ Vec3d GridHarvester::getParameterNormal(HalfFaceHandle hf) const {
 }
 
 void GridHarvester::calculateEdgeSingularities() {
-    for (EdgeHandle e : inputMesh.edges()) calculateEdgeSingularity(e);
+    forEachPrefetched(
+        inputMesh.edges(),
+        [&](EdgeHandle e) {
+            for (HalfFaceHandle hf :
+                 inputMesh.halfedge_halffaces(inputMesh.halfedge_handle(e, 1))) {
+                prefetchFace(hf);
+                prefetchChartOf(hf);
+            }
+        },
+        [&](EdgeHandle e) { calculateEdgeSingularity(e); });
     edgeSingularitiesCalculated = true;
 }
 

@@ -29,7 +29,9 @@ GridIsomorphism bestRotation(const std::vector<GridIsomorphism>& rotations, cons
 }  // namespace
 
 void GridHarvester::extractTransitionFunctions() {
-    for (FaceHandle f : inputMesh.faces()) extractTransitionFunction(f);
+    forEachPrefetched(
+        inputMesh.faces(), [&](FaceHandle f) { prefetchChartOf(inputMesh.halfface_handle(f, 1)); },
+        [&](FaceHandle f) { extractTransitionFunction(f); });
     transitionFunctionsExtracted = true;
 }
 
@@ -87,8 +89,12 @@ Transition GridHarvester::getTransitionFunctionRecursive(CellHandle from, CellHa
 
 HalfFaceHandle GridHarvester::rotateAroundHalfedge(CellHandle c, HalfEdgeHandle he,
                                                    bool forward) const {
-    const HalfFaceHandle exit = getIncidentHalfFaceInCell(
-        inputMesh, c, forward ? inputMesh.opposite_halfedge_handle(he) : he);
+    if (forward) he = inputMesh.opposite_halfedge_handle(he);
+    // A turn asks for one edge again and again, so its list is in the cache, unlike c's faces.
+    if (const auto around = inputMesh.halfedge_halffaces(he); around.size() <= 16)
+        for (HalfFaceHandle hf : around)
+            if (inputMesh.incident_cell(hf) == c) return hf;
+    const HalfFaceHandle exit = getIncidentHalfFaceInCell(inputMesh, c, he);
     if (!exit.is_valid()) CUBREL_ASSERT(false);
     return exit;
 }

@@ -3,12 +3,16 @@
 // Two ways to keep one short list per mesh element in a single array.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <new>
 #include <span>
 #include <vector>
+
+#include "mesh/Prefetch.h"
 
 namespace Cubrel {
 
@@ -47,47 +51,57 @@ private:
     std::vector<std::uint32_t> starts{0};
 };
 
-/// Lists that grow in any order, such as the faces at an edge. A full list moves to the end of the
-/// array with twice the room, so appending takes amortised constant time and invalidates all spans.
-template <class T>
+/// Lists that grow in any order, such as the faces at an edge. A list of up to InPlace items is
+/// read with a single memory access. A longer one moves to the end of a shared array, and again
+/// with twice the room whenever it is full: appending takes amortised constant time and invalidates
+/// all spans.
+template <class T, std::size_t InPlace>
 class GrowingLists {
 public:
     std::size_t size() const { return lists.size(); }
 
     std::span<const T> operator[](int list) const {
-        return {items.data() + lists[list].start, lists[list].size};
+        const List& entry = lists[list];
+        return {entry.size <= InPlace ? entry.items.data() : &overflow[entry.start], entry.size};
     }
+
+    void prefetch(int list) const { Cubrel::prefetch(lists[list]); }
 
     void addEmptyLists(std::size_t count) { lists.resize(lists.size() + count); }
 
     void append(int list, T item) {
-        Extent& extent = lists[list];
-        if (extent.size == extent.capacity) relocate(extent);
-        items[extent.start + extent.size++] = item;
+        List& entry = lists[list];
+        if (entry.size < InPlace) {
+            entry.items[entry.size++] = item;
+            return;
+        }
+        if (entry.size % InPlace == 0 && std::has_single_bit(entry.size / InPlace)) {
+            const std::size_t start = overflow.size();
+            overflow.resize(checkedIndex<std::uint32_t>(start + 2 * std::size_t{entry.size}));
+            std::ranges::copy((*this)[list], overflow.begin() + start);
+            entry.start = start;
+        }
+        overflow[entry.start + entry.size++] = item;
     }
 
     template <class Predicate>
     void eraseIf(int list, Predicate predicate) {
-        T* first = items.data() + lists[list].start;
-        lists[list].size = std::remove_if(first, first + lists[list].size, predicate) - first;
+        List& entry = lists[list];
+        T* const first = entry.size <= InPlace ? entry.items.data() : &overflow[entry.start];
+        entry.size = std::remove_if(first, first + entry.size, predicate) - first;
+        if (entry.size <= InPlace && first != entry.items.data())
+            std::copy_n(first, entry.size, entry.items.begin());
     }
 
 private:
-    struct Extent {
-        std::uint32_t start = 0, size = 0, capacity = 0;
+    struct List {
+        std::uint32_t size = 0;
+        std::uint32_t start = 0;  // in overflow, if the list is too long for its place
+        std::array<T, InPlace> items{};
     };
 
-    void relocate(Extent& extent) {
-        const std::size_t start = items.size();
-        const std::size_t capacity = std::max<std::size_t>(4, 2 * std::size_t{extent.capacity});
-        items.resize(checkedIndex<std::uint32_t>(start + capacity));
-        std::copy_n(items.begin() + extent.start, extent.size, items.begin() + start);
-        extent.start = start;
-        extent.capacity = capacity;
-    }
-
-    std::vector<T> items;
-    std::vector<Extent> lists;
+    std::vector<List> lists;
+    std::vector<T> overflow;
 };
 
 }  // namespace Cubrel

@@ -69,6 +69,15 @@ public:
         return {p, q, r, s};
     }
 
+    // Start loading what the queries above read about an element.
+    void prefetch(HalfFaceHandle hf) const {
+        Cubrel::prefetch(faceVertices.uniform<3>(face_handle(hf).idx())[1]);
+    }
+    void prefetch(CellHandle c) const {
+        Cubrel::prefetch(cell_halffaces(c)[0]);
+        Cubrel::prefetch(cellVertices.uniform<4>(c.idx())[0]);
+    }
+
 private:
     using TopologyKernel::add_face;  // the queries rely on every face being a triangle
 

@@ -45,17 +45,23 @@ FaceHandle TopologyKernel::add_face(std::span<const HalfEdgeHandle> halfedges) {
 }
 
 CellHandle TopologyKernel::add_cell(std::span<const HalfFaceHandle> halffaces) {
-    const CellHandle c(checkedIndex<int>(n_cells() + 1) - 1);
     scratchVertices.clear();
-    for (HalfFaceHandle hf : halffaces) {
-        halffaceCells[hf.idx()] = c;
-        for (VertexHandle v : faceVertices[face_handle(hf).idx()]) {
-            const auto known = vertex_cells(v);
-            if (!known.empty() && known.back() == c) continue;
-            vertexCells.append(v.idx(), c);
-            scratchVertices.push_back(v);
-        }
-    }
+    for (HalfFaceHandle hf : halffaces)
+        for (VertexHandle v : faceVertices[face_handle(hf).idx()]) scratchVertices.push_back(v);
+    return appendCell(halffaces);
+}
+
+/// Takes the cell's vertices from scratchVertices, in any order and with repetitions.
+CellHandle TopologyKernel::appendCell(std::span<const HalfFaceHandle> halffaces) {
+    const CellHandle c(checkedIndex<int>(n_cells() + 1) - 1);
+    for (HalfFaceHandle hf : halffaces) halffaceCells[hf.idx()] = c;
+
+    for (VertexHandle v : scratchVertices) vertexCells.prefetch(v.idx());
+    std::erase_if(scratchVertices, [&](VertexHandle v) {
+        if (!vertex_cells(v).empty() && vertex_cells(v).back() == c) return true;
+        vertexCells.append(v.idx(), c);
+        return false;
+    });
     std::sort(scratchVertices.begin(), scratchVertices.end());
     cellVertices.add(scratchVertices);
     cellHalffaces.add(halffaces);
@@ -81,13 +87,18 @@ CellHandle TopologyKernel::addCellOnCorners(
         return std::pair(corners[sides[side][i]], corners[sides[side][(i + 1) % SideLength]]);
     };
 
+    for (VertexHandle v : corners) vertexSpokes.prefetch(v.idx());
     std::array<std::array<HalfEdgeHandle, SideLength>, Sides> halfedges;
-    std::array<HalfFaceHandle, Sides> halffaces;
     for (std::size_t side = 0; side < Sides; ++side) {
         for (std::size_t i = 0; i < SideLength; ++i) {
             const auto [from, to] = ends(side, i);
-            halfedges[side][i] = find_halfedge(from, to);
+            const HalfEdgeHandle he = halfedges[side][i] = find_halfedge(from, to);
+            if (he.is_valid()) edgeHalffaces.prefetch(edge_handle(he).idx());
         }
+    }
+
+    std::array<HalfFaceHandle, Sides> halffaces;
+    for (std::size_t side = 0; side < Sides; ++side) {
         if (!std::ranges::all_of(halfedges[side], &HalfEdgeHandle::is_valid)) continue;
         halffaces[side] = find_halfface(halfedges[side]);
         if (topologyCheck && halffaces[side].is_valid() && !is_boundary(halffaces[side])) return {};
@@ -103,7 +114,8 @@ CellHandle TopologyKernel::addCellOnCorners(
         }
         halffaces[side] = halfface_handle(add_face(halfedges[side]), 0);
     }
-    return add_cell(halffaces);
+    scratchVertices.assign(corners.begin(), corners.end());
+    return appendCell(halffaces);
 }
 
 template CellHandle TopologyKernel::addCellOnCorners(std::span<const VertexHandle>,
@@ -250,9 +262,16 @@ HalfFaceHandle TopologyKernel::find_halfface(std::span<const HalfEdgeHandle> hal
     const HalfEdgeHandle rarest = std::ranges::min(
         halfedges, {}, [this](HalfEdgeHandle he) { return halfedge_halffaces(he).size(); });
     for (HalfFaceHandle hf : halfedge_halffaces(rarest)) {
-        const auto isHeld = [&](HalfEdgeHandle he) { return halfface_has_halfedge(hf, he); };
-        if (halfface_halfedges(hf).size() == halfedges.size() &&
-            std::ranges::all_of(halfedges, isHeld))
+        // The edges' lists are at hand and mostly short; the face itself would be another cache
+        // miss.
+        const auto isHeld = [&](HalfEdgeHandle he) {
+            const auto forward = edgeHalffaces[edge_handle(he).idx()];
+            return forward.size() > 16
+                       ? halfface_has_halfedge(hf, he)
+                       : std::ranges::count(forward, HalfFaceHandle(hf.idx() ^ (he.idx() & 1))) > 0;
+        };
+        if (std::ranges::all_of(halfedges, isHeld) &&
+            halfface_halfedges(hf).size() == halfedges.size())
             return hf;
     }
     return {};

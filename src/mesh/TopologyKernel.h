@@ -187,6 +187,7 @@ private:
         VertexHandle end;
     };
 
+    CellHandle appendCell(std::span<const HalfFaceHandle> halffaces);
     void markDeleted(EdgeHandle e);
     void markDeleted(FaceHandle f);
     void markDeleted(CellHandle c);
@@ -194,9 +195,9 @@ private:
     std::vector<VertexHandle> halfedgeStarts;
     FixedLists<HalfEdgeHandle> faceHalfedges;
 
-    GrowingLists<Spoke> vertexSpokes;
-    GrowingLists<CellHandle> vertexCells;
-    GrowingLists<HalfFaceHandle> edgeHalffaces;  // those that hold halfedge 0
+    GrowingLists<Spoke, 7> vertexSpokes;
+    GrowingLists<CellHandle, 8> vertexCells;
+    GrowingLists<HalfFaceHandle, 6> edgeHalffaces;  // those that hold halfedge 0
     std::vector<CellHandle> halffaceCells;
 
     std::vector<bool> deletedEdges, deletedFaces, deletedCells;
