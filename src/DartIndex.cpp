@@ -9,12 +9,12 @@ DartIndex::DartIndex(const VertexPropertyT<std::span<Dart>>& dartsOfVertices) {
     for (std::size_t v = 0; v < dartsOfVertices.size(); ++v)
         addSites(dartsOfVertices[VertexHandle(v)]);
 
-    // Most look-ups miss, and a miss is cheap only if it meets a free slot at once.
-    slots.assign(std::bit_ceil(4 * sites.size() + 1), -1);
+    slots.resize(std::bit_ceil(2 * sites.size() + 1));
     for (int i = 0; i < checkedIndex<int>(sites.size()); ++i) {
-        std::size_t slot = firstSlot(sites[i].cell, sites[i].point);
-        while (slots[slot] >= 0) slot = next(slot);
-        slots[slot] = i;
+        const std::uint32_t hash = hashOf(sites[i].cell, sites[i].point);
+        std::size_t slot = wrap(hash);
+        while (slots[slot].site >= 0) slot = wrap(slot + 1);
+        slots[slot] = {hash, i};
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "Dart.h"
 #include "Frame.h"
+#include "mesh/Prefetch.h"
 #include "mesh/Properties.h"
 
 namespace Cubrel {
@@ -22,10 +23,16 @@ public:
     /// The first such dart in the order of the H-vertices and their lists, or null.
     Dart* find(CellHandle cell, const Frame& frame) const {
         // Equal keys follow one another along the probe sequence in the order they were added.
-        for (std::size_t slot = firstSlot(cell, frame.point); slots[slot] >= 0; slot = next(slot)) {
-            const Site& site = sites[slots[slot]];
+        const std::uint32_t hash = hashOf(cell, frame.point);
+        for (std::size_t slot = wrap(hash); slots[slot].site >= 0; slot = wrap(slot + 1)) {
+            if (slots[slot].hash != hash) continue;
+            const Site& site = sites[slots[slot].site];
             if (site.cell != cell || site.point != frame.point) continue;
-            const int offset = site.offsets[frame.trace.code()][frame.ref.code()];
+
+            const auto& offsets = site.offsets[frame.trace.code()];
+            for (int offset : offsets)  // the darts of a port are asked for one after another
+                if (offset != absent) prefetch(site.darts[offset]);
+            const int offset = offsets[frame.ref.code()];
             if (offset != absent && site.darts[offset].getNormalDir() == frame.normal)
                 return site.darts + offset;
         }
@@ -43,21 +50,26 @@ private:
         std::array<std::array<std::uint8_t, 6>, 6> offsets;  // by trace and ref
     };
 
+    struct Slot {
+        std::uint32_t hash = 0;
+        int site = -1;
+    };
+
     void addSites(std::span<Dart> darts);
 
-    std::size_t firstSlot(CellHandle cell, const Parameter& point) const {
+    static std::uint32_t hashOf(CellHandle cell, const Parameter& point) {
         std::uint64_t hash = cell.idx();
         for (int i = 0; i < 3; ++i) {
             // Adding zero makes 0 of -0. Small integers fill only the upper bits of a double.
             const auto bits = std::bit_cast<std::uint64_t>(point[i] + 0.0);
             hash = (hash ^ std::rotl(bits, 24)) * 0x9e3779b97f4a7c15;
         }
-        return (hash >> 32) & (slots.size() - 1);
+        return hash >> 32;
     }
-    std::size_t next(std::size_t slot) const { return (slot + 1) & (slots.size() - 1); }
+    std::size_t wrap(std::size_t slot) const { return slot & (slots.size() - 1); }
 
     std::vector<Site> sites;
-    std::vector<int> slots;  // open addressing; the size is a power of two; -1 is free
+    std::vector<Slot> slots;  // open addressing; the size is a power of two
 };
 
 }  // namespace Cubrel

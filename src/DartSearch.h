@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Dart.h"
+#include "mesh/Prefetch.h"
 
 namespace Cubrel {
 
@@ -32,9 +33,14 @@ public:
     /// The result outlives the search.
     template <int LastLink>
     std::span<Dart* const> flood(Dart* start) {
+        const auto reach = [&](Dart* dart) {
+            if (visit(dart))
+                for (int link = 0; link <= LastLink; ++link)
+                    if (const Dart* partner = dart->getAlpha(link)) prefetch(*partner);
+        };
         std::size_t next = visited.size();
-        for (visit(start); next < visited.size(); ++next)
-            for (int link = 0; link <= LastLink; ++link) visit(visited[next]->getAlpha(link));
+        for (reach(start); next < visited.size(); ++next)
+            for (int link = 0; link <= LastLink; ++link) reach(visited[next]->getAlpha(link));
         return visited;
     }
 

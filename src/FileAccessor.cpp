@@ -35,23 +35,29 @@ public:
     MeshReader(Source& from, TetrahedralMesh& into, CellPropertyT<ChartT>& charts)
         : source(from), mesh(into), parameters(charts) {}
 
-    // Nothing is reserved from the counts: a short file that promises much costs nothing.
     bool read() {
-        return readSection<std::uint32_t>("vertex", &MeshReader::readVertex) &&
-               readSection<std::uint64_t>("cell", &MeshReader::readCell);
+        std::uint32_t vertices = 0;
+        if (!readCount("vertex", vertices) || !readEach(vertices, &MeshReader::readVertex))
+            return false;
+
+        std::uint64_t cells = 0;
+        if (!readCount("cell", cells)) return false;
+        // Trust the count only as far as the vertices bear it out: a short file must cost little.
+        mesh.reserve_cells(std::min(cells, 7 * std::uint64_t{vertices}));
+        return readEach(cells, &MeshReader::readCell);
     }
 
 private:
     template <class Count>
-    bool readSection(const char* elementName, bool (MeshReader::*readElement)()) {
+    bool readCount(const char* elementName, Count& count) {
         section = elementName;
         element.reset();
-        Count count = 0;
-        if (!source.read(count)) return refuse("a count of zero or more");
-        for (Count i = 0; i < count; ++i) {
-            element = i;
+        return source.read(count) || refuse("a count of zero or more");
+    }
+
+    bool readEach(std::uint64_t count, bool (MeshReader::*readElement)()) {
+        for (element = 0; *element < count; ++*element)
             if (!(this->*readElement)()) return false;
-        }
         return true;
     }
 

@@ -590,7 +590,9 @@ private:
     // Ports and darts
     template <class Test>
     void addHPorts(VertexHandle hexVh, CellHandle ch, const Parameter& p, HPortType type,
-                   int element, Test leavesThrough);
+                   int element, Test leavesThrough,
+                   std::span<const Direction> candidates = all6Directions);
+    void addVertexHPorts(VertexHandle hexVh, CellHandle ch, VertexHandle ivh);
     HPortHandle handleOf(HPort* port) const { return std::shared_ptr<HPort>(portStore, port); }
     bool liesInCell(CellHandle ch, const HPort& port, Direction refDir, Direction normalDir);
     void addDarts(HPort& port, bool secondary);
@@ -616,6 +618,7 @@ private:
     bool walkToPartner(Dart& dart, NextFace nextFace, FoldRule foldRule);
     template <class FaceTest>
     HalfFaceHandle firstExitFace(HalfFaceHandle previous, CellHandle cell, FaceTest test);
+    bool traceAlong(Dart& dart, std::vector<HalfFaceHandle>& knownExits);
     template <int Link>
     bool cancelAllAlong(bool merge);
     template <int Link>
@@ -629,6 +632,14 @@ private:
     Dart* firstDartOf(CellHandle c) const;
     template <int LastLink>
     int dartTypeDifference(Dart* start);
+
+    // Local UVs
+    /// A Frame within the unit cube: a corner's number, and for each direction the bit it changes.
+    struct CubeFlag {
+        std::uint8_t corner, trace, ref, normal;
+        static CubeFlag of(const Frame& frame);
+        CubeFlag across(int link) const;
+    };
 
     // Equivalence classes
     void resetEquivalenceClasses();
@@ -659,7 +670,7 @@ private:
         std::vector<bool> awaitsParameter;  // by tet; all false between operations
         std::vector<LocalUV> floodedUVs;    // by H-vertex
         std::vector<Dart*> visited, darts;
-        std::vector<std::pair<Dart*, Frame>> pending;
+        std::vector<std::pair<Dart*, CubeFlag>> pending;
         std::vector<HalfEdgeHandle> halfedges;
         std::vector<HalfFaceHandle> halffaces;
     } scratch;

@@ -17,9 +17,11 @@ std::array<Parameter, 4> GridHarvester::regularTet(CellHandle c,
 
 /// The same, starting with the ends of one of c's halfedges.
 std::array<Parameter, 4> GridHarvester::regularTet(CellHandle c, HalfEdgeHandle firstEdge) {
-    const HalfFaceHandle hf = getIncidentHalfFaceInCell(inputMesh, c, firstEdge);
-    CUBREL_ASSERT(hf.is_valid());
-    return regularTet(c, inputMesh.get_cell_vertices(hf, firstEdge));
+    auto vertices = inputMesh.get_cell_vertices(c, inputMesh.from_vertex_handle(firstEdge));
+    const auto end = std::ranges::find(vertices, inputMesh.to_vertex_handle(firstEdge));
+    CUBREL_ASSERT(vertices[0] == inputMesh.from_vertex_handle(firstEdge) && end != vertices.end());
+    std::rotate(vertices.begin() + 1, end, vertices.end());
+    return regularTet(c, vertices);
 }
 
 /// The parameters of a halfface, wound so that its tet lies on their regular side.

@@ -26,22 +26,74 @@ bool passesInsideEdge(const Triangle& params, int edge, const Parameter& param, 
     return view.isCounterclockwise(params[upperVertex], params[lowerVertex], third);
 }
 
+struct Crossing {
+    bool crosses;
+    bool wasTie = false;  // so that the answer depends on ref and normal
+};
+
+/// Whether the segment from the frame's point along its trace crosses the triangle. A segment that
+/// meets an edge or a vertex is decided as if moved slightly along ref, and far less along normal,
+/// which settles every tie without a tolerance.
+Crossing crossing(const Triangle& p, const Frame& frame) {
+    const Parameter &start = frame.point, end = start + frame.trace;
+    if (orientation(p[0], p[1], p[2], start) * orientation(p[0], p[1], p[2], end) >= 0)
+        return {false};
+
+    std::array<ORIENTATION, 3> oris;
+    for (int i = 0; i < 3; ++i)
+        oris[i] = static_cast<ORIENTATION>(orientation(p[i], p[(i + 1) % 3], start, end));
+    if (oris[0] == oris[1] && oris[1] == oris[2]) {
+        CUBREL_ASSERT(oris[0] != ORI_ZERO);
+        return {true};
+    }
+    if (std::ranges::min(oris) == ORI_NEGATIVE && std::ranges::max(oris) == ORI_POSITIVE)
+        return {false};
+
+    // The line meets the rim: one edge, or two at their common corner.
+    int edge = 0;
+    while (oris[edge] != ORI_ZERO || oris[(edge + 2) % 3] == ORI_ZERO) ++edge;
+    const int next = (edge + 1) % 3;
+    const TraceView view(frame.ref, frame.normal);
+    return {oris[next] == ORI_ZERO ? view.opensToTheRight(p[next], p[(next + 1) % 3], p[edge])
+                                   : passesInsideEdge(p, edge, start, frame.ref, frame.normal),
+            /*wasTie=*/true};
+}
+
 }  // namespace
 
 void GridHarvester::traceDarts() {
+    std::vector<HalfFaceHandle> knownExits;
+    const HPort* port = nullptr;
     forEachPrimaryDart([&](Dart& dart) {
         Dart* const d = &dart;
         if (d->getAlpha<0>()) return;
         CUBREL_ASSERT(d->isPrimary());
-        traceDart2(dart);
+        if (std::exchange(port, &dart.port()) != &dart.port()) knownExits.clear();
+        traceAlong(dart, knownExits);
     });
 }
 
 bool GridHarvester::traceDart2(Dart& dart) {
+    std::vector<HalfFaceHandle> knownExits;
+    return traceAlong(dart, knownExits);
+}
+
+/// The darts of one port follow the same segment, and part ways only at a tie. knownExits holds
+/// the faces they cross up to the first one, so that only the first dart has to search for them.
+bool GridHarvester::traceAlong(Dart& dart, std::vector<HalfFaceHandle>& knownExits) {
+    std::size_t step = 0;
+    bool metTie = false;
     return walkToPartner<0>(
         dart,
-        [&](HalfFaceHandle entry, CellHandle cell, const Frame& f) {
-            return alpha0NextFace(entry, cell, f.point, f.trace, f.ref, f.normal);
+        [&](HalfFaceHandle entry, CellHandle cell, const Frame& frame) {
+            if (step++ < knownExits.size()) return knownExits[step - 1];
+            const HalfFaceHandle exit = firstExitFace(entry, cell, [&](HalfFaceHandle hf) {
+                const Crossing answer = crossing(chartPoints(hf), frame);
+                metTie |= answer.wasTie;
+                return answer.crosses;
+            });
+            if (!metTie) knownExits.push_back(exit);
+            return exit;
         },
         [](Frame& carried, Frame& target) {  // the same edge, run from its other end
             std::swap(carried.point, target.point);
@@ -57,32 +109,9 @@ HalfFaceHandle GridHarvester::alpha0NextFace(HalfFaceHandle previous, CellHandle
     });
 }
 
-/// Whether the segment from param to param + trace crosses the face. A segment that meets an edge
-/// or a vertex is decided as if moved slightly along ref, and far less along normal, which settles
-/// every tie without a tolerance.
 bool GridHarvester::alpha0FaceTest(HalfFaceHandle hf, const Parameter& param, Direction trace,
                                    Direction ref, Direction normal) const {
-    const Triangle p = chartPoints(hf);
-    const Parameter end = param + trace;
-    if (orientation(p[0], p[1], p[2], param) * orientation(p[0], p[1], p[2], end) >= 0)
-        return false;
-
-    std::array<ORIENTATION, 3> oris;
-    for (int i = 0; i < 3; ++i)
-        oris[i] = static_cast<ORIENTATION>(orientation(p[i], p[(i + 1) % 3], param, end));
-    if (oris[0] == oris[1] && oris[1] == oris[2]) {
-        CUBREL_ASSERT(oris[0] != ORI_ZERO);
-        return true;
-    }
-    if (std::ranges::min(oris) == ORI_NEGATIVE && std::ranges::max(oris) == ORI_POSITIVE)
-        return false;
-
-    // The line meets the rim: one edge, or two at their common corner.
-    int edge = 0;
-    while (oris[edge] != ORI_ZERO || oris[(edge + 2) % 3] == ORI_ZERO) ++edge;
-    const int next = (edge + 1) % 3;
-    if (oris[next] != ORI_ZERO) return passesInsideEdge(p, edge, param, ref, normal);
-    return TraceView(ref, normal).opensToTheRight(p[next], p[(next + 1) % 3], p[edge]);
+    return crossing(chartPoints(hf), {param, trace, ref, normal}).crosses;
 }
 
 }  // namespace Cubrel

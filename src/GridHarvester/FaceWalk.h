@@ -35,8 +35,7 @@ bool GridHarvester::walkToPartner(Dart& dart, NextFace nextFace, FoldRule foldRu
         const HalfFaceHandle exit = nextFace(entry, cell, carried);
         if (!exit.is_valid() || !cellAcross(exit).is_valid()) return false;
         doTransition(exit, cell, carried, target);
-        prefetch(parameters[cell]);
-        for (HalfFaceHandle hf : inputMesh.cell_halffaces(cell)) prefetchFace(hf);
+        prefetchCell(cell);
         entry = inputMesh.opposite_halfface_handle(exit);
 
         if (isCellFlipped(cell) != flipped) {
@@ -49,6 +48,7 @@ bool GridHarvester::walkToPartner(Dart& dart, NextFace nextFace, FoldRule foldRu
 template <class FaceTest>
 HalfFaceHandle GridHarvester::firstExitFace(HalfFaceHandle previous, CellHandle cell,
                                             FaceTest test) {
+    for (HalfFaceHandle hf : inputMesh.cell_halffaces(cell)) prefetchFace(hf);
     for (HalfFaceHandle hf : inputMesh.cell_halffaces(cell))
         if (hf != previous && !isFaceDegenerate(hf) && test(hf)) return hf;
     return {};

@@ -1,11 +1,27 @@
 // A direction that runs in a face or along an edge gets a port in every tet there. The dart
 // enumeration then shares out the darts among those ports.
 
+#include <algorithm>
+
 #include "GridHarvester.h"
 #include "GridHarvester/Neighbourhoods.h"
 #include "Utils.h"
 
 namespace Cubrel {
+namespace {
+
+/// A cheap test that the step from the first corner of a tet must pass to stay in the closed tet:
+/// some other corner lies ahead, and they do not all lie to one side.
+bool mayEnter(const std::array<Parameter, 4>& corners, Direction step) {
+    for (Direction d : all6Directions) {
+        if (d == step.flipped()) continue;
+        const double reach = std::max({corners[1] | d, corners[2] | d, corners[3] | d});
+        if (d == step ? reach <= (corners[0] | d) : reach < (corners[0] | d)) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 void GridHarvester::enumerateHPorts() {
     vertexHPorts.reset();
@@ -25,8 +41,9 @@ void GridHarvester::enumerateHPorts() {
 
 template <class Test>
 void GridHarvester::addHPorts(VertexHandle hexVh, CellHandle ch, const Parameter& p, HPortType type,
-                              int element, Test leavesThrough) {
-    for (Direction d : all6Directions) {
+                              int element, Test leavesThrough,
+                              std::span<const Direction> candidates) {
+    for (Direction d : candidates) {
         if (!leavesThrough(d)) continue;
         HPort* const port = &portStore->store(HPort(d, p, hexVh, ch, type, element));
         portListStore.append(vertexHPorts[hexVh], port);
@@ -40,17 +57,35 @@ void GridHarvester::enumerateVertexHPorts(VertexHandle hexVh) {
     CUBREL_ASSERT(ivh.is_valid());
 
     for (CellHandle ch : inputMesh.vertex_cells(ivh)) {
-        const Parameter p = parameter(ch, ivh);
-        if (!isInteger(p)) continue;
-        for (HalfEdgeHandle he : getIncidentHalfEdges(inputMesh, ch, ivh))
-            addHPorts(hexVh, ch, p, EdgeHPort, inputMesh.edge_handle(he).idx(),
-                      [&](Direction d) { return pointsAlongHalfEdgeFromVertex(ch, he, d); });
-        for (HalfFaceHandle hf : getIncidentHalfFaces(inputMesh, ch, ivh))
-            addHPorts(hexVh, ch, p, FaceHPort, hf.idx(),
-                      [&](Direction d) { return pointsIntoFace(hf, ivh, d); });
-        addHPorts(hexVh, ch, p, CellHPort, ch.idx(),
-                  [&](Direction d) { return pointsIntoCell(ch, ivh, d); });
+        prefetchCell(ch);
+        inputMesh.prefetch(inputMesh.cell_halffaces(ch).front());
     }
+    for (CellHandle ch : inputMesh.vertex_cells(ivh))
+        if (isInteger(parameter(ch, ivh))) addVertexHPorts(hexVh, ch, ivh);
+}
+
+void GridHarvester::addVertexHPorts(VertexHandle hexVh, CellHandle ch, VertexHandle ivh) {
+    const std::array<Parameter, 4> corners = chartPoints(ch, inputMesh.get_cell_vertices(ch, ivh));
+    std::array<Direction, 6> directions = all6Directions;
+    const auto isHopeless = [&](Direction d) {
+        return !isCellDegenerate(ch) && !mayEnter(corners, d);
+    };
+    const std::span<const Direction> candidates(
+        directions.begin(), std::remove_if(directions.begin(), directions.end(), isHopeless));
+    if (candidates.empty()) return;
+
+    const Parameter& p = corners[0];
+    for (HalfEdgeHandle he : getIncidentHalfEdges(inputMesh, ch, ivh))
+        addHPorts(
+            hexVh, ch, p, EdgeHPort, inputMesh.edge_handle(he).idx(),
+            [&](Direction d) { return pointsAlongHalfEdgeFromVertex(ch, he, d); }, candidates);
+    for (HalfFaceHandle hf : getIncidentHalfFaces(inputMesh, ch, ivh))
+        addHPorts(
+            hexVh, ch, p, FaceHPort, hf.idx(),
+            [&](Direction d) { return pointsIntoFace(hf, ivh, d); }, candidates);
+    addHPorts(
+        hexVh, ch, p, CellHPort, ch.idx(), [&](Direction d) { return pointsIntoCell(ch, ivh, d); },
+        candidates);
 }
 
 void GridHarvester::enumerateEdgeHPorts(VertexHandle hexVh) {

@@ -21,9 +21,19 @@ HalfEdgeHandle GridHarvester::findOrAddEdge(HPort& from, HPort& to) {
         return he;
     };
 
-    for (HalfEdgeHandle he : mesh.outgoing_halfedges(from.vertex))
-        if (*halfedgeHPorts[he] == from && *halfedgeHPorts[mesh.opposite_halfedge_handle(he)] == to)
-            return useHalfedge(he);
+    const auto joinsThem = [&](HalfEdgeHandle he) {
+        return *halfedgeHPorts[he] == from &&
+               *halfedgeHPorts[mesh.opposite_halfedge_handle(he)] == to;
+    };
+
+    // Up to eight darts ask for each edge, and the port remembers the last answer.
+    if (const HalfEdgeHandle last = from.halfedge;
+        from.vertex != to.vertex && static_cast<std::size_t>(last.idx()) < halfedgeHPorts.size() &&
+        joinsThem(last))
+        return useHalfedge(last);
+    if (mesh.find_halfedge(from.vertex, to.vertex).is_valid())
+        for (HalfEdgeHandle he : mesh.outgoing_halfedges(from.vertex))
+            if (joinsThem(he)) return useHalfedge(he);
 
     const EdgeHandle e = mesh.add_edge(from.vertex, to.vertex);
     halfedgeHPorts[mesh.halfedge_handle(e, 0)] = &from;
@@ -34,6 +44,7 @@ HalfEdgeHandle GridHarvester::findOrAddEdge(HPort& from, HPort& to) {
 void GridHarvester::extractFacesFromDarts() {
     deleteHexFaces();
     dartCommons.relinked = false;  // no count is left that could be out of date
+    intermediateHexMesh.reserve_cells(intermediateHexMesh.n_vertices());
     for (VertexHandle v : intermediateHexMesh.vertices()) {
         prefetchFaceCycles(primaryDarts[v]);
         for (Dart& dart : primaryDarts[v])

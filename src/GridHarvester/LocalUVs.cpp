@@ -3,6 +3,30 @@
 #include "mesh/Prefetch.h"
 
 namespace Cubrel {
+namespace {
+
+std::uint8_t cornerNumber(const Vec3d& UV) {
+    CUBREL_ASSERT((UV[0] == 0) || (UV[0] == 1));
+    CUBREL_ASSERT((UV[1] == 0) || (UV[1] == 1));
+    CUBREL_ASSERT((UV[2] == 0) || (UV[2] == 1));
+    return static_cast<std::uint8_t>(UV | Vec3d(4, 2, 1));
+}
+
+}  // namespace
+
+/// The frame must be a flag of the unit cube.
+GridHarvester::CubeFlag GridHarvester::CubeFlag::of(const Frame& frame) {
+    const std::uint8_t corner = cornerNumber(frame.point);
+    const auto axis = [&](Direction d) -> std::uint8_t {
+        return corner ^ cornerNumber(frame.point + d);
+    };
+    return {corner, axis(frame.trace), axis(frame.ref), axis(frame.normal)};
+}
+
+GridHarvester::CubeFlag GridHarvester::CubeFlag::across(int link) const {
+    if (link == 0) return {static_cast<std::uint8_t>(corner ^ trace), trace, ref, normal};
+    return link == 1 ? CubeFlag{corner, ref, trace, normal} : CubeFlag{corner, trace, normal, ref};
+}
 
 void GridHarvester::computeLocalUVsFromSecondaryDarts() {
     localUVs.reset();
@@ -12,7 +36,11 @@ void GridHarvester::computeLocalUVsFromSecondaryDarts() {
         [&](CellHandle c) {
             for (HalfFaceHandle hf : intermediateHexMesh.cell_halffaces(c)) prefetchDartsOf(hf);
         },
-        [&](CellHandle c) { computeLocalUVFromSecondaryDarts(c); });
+        [&](CellHandle c) {
+            for (HalfFaceHandle hf : intermediateHexMesh.cell_halffaces(c))
+                for (const Dart* dart : halffacePrimaryDarts[hf]) prefetch(dart->port().vertex);
+            computeLocalUVFromSecondaryDarts(c);
+        });
 }
 
 void GridHarvester::computeLocalUVFromSecondaryDarts(CellHandle c) {
@@ -49,25 +77,19 @@ void GridHarvester::computeLocalUVFromSecondaryDarts(Dart* dart, CellHandle c,
     DartSearch search(scratch.visited);
     for (Dart* earlier : visited) search.visit(earlier);
     auto& pending = scratch.pending;
-    pending.assign(1, {dart, dart->getFrame().transformed(toLocal)});
+    pending.assign(1, {dart, CubeFlag::of(dart->getFrame().transformed(toLocal))});
     while (!pending.empty()) {
         const auto [current, flag] = pending.back();
         pending.pop_back();
         if (!search.visit(current)) continue;
         visited.push_back(current);
 
-        const Vec3d& UV = flag.point;
-        CUBREL_ASSERT((UV[0] == 0) || (UV[0] == 1));
-        CUBREL_ASSERT((UV[1] == 0) || (UV[1] == 1));
-        CUBREL_ASSERT((UV[2] == 0) || (UV[2] == 1));
-        const auto corner = static_cast<std::uint8_t>(UV | Vec3d(4, 2, 1));
-        flooded[current->getVertex().idx()] = corner;
-        current->setUV(corner);
+        flooded[current->getVertex().idx()] = flag.corner;
+        current->setUV(flag.corner);
 
         for (int link = 0; link <= 2; ++link)
             if (Dart* next = current->getAlpha(link); search.isNew(next))
-                pending.emplace_back(
-                    next, next->isAnti() == current->isAnti() ? flag.across(link) : flag);
+                pending.emplace_back(next, current->crossesFold(link) ? flag : flag.across(link));
     }
 
     for (std::size_t i = 0; i < vertices.size(); ++i) localUVs[c][i] = flooded[vertices[i].idx()];

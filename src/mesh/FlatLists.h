@@ -40,6 +40,11 @@ public:
         return std::span<const T, N>(items.data() + N * list, N);
     }
 
+    void reserve(std::size_t lists, std::size_t itemsPerList) {
+        starts.reserve(lists + 1);
+        items.reserve(lists * itemsPerList);
+    }
+
     template <class Range>
     void add(const Range& list) {
         for (const T& item : list) items.push_back(item);
@@ -67,6 +72,7 @@ public:
 
     void prefetch(int list) const { Cubrel::prefetch(lists[list]); }
 
+    void reserve(std::size_t count) { lists.reserve(count); }
     void addEmptyLists(std::size_t count) { lists.resize(lists.size() + count); }
 
     void append(int list, T item) {

@@ -16,6 +16,7 @@ class PropertyStorage {
 public:
     virtual ~PropertyStorage() = default;
     virtual void resize(std::size_t count) = 0;
+    virtual void reserve(std::size_t count) = 0;
     /// Closes the gaps of the deleted elements, each of which owns `stride` consecutive values.
     virtual void erase(const std::vector<bool>& deleted, int stride) = 0;
 };
@@ -43,6 +44,7 @@ private:
             : name(std::move(label)), defaultValue(std::move(value)) {}
 
         void resize(std::size_t count) override { values.resize(count, defaultValue); }
+        void reserve(std::size_t count) override { values.reserve(count); }
 
         void erase(const std::vector<bool>& deleted, int stride) override {
             std::size_t kept = 0;
@@ -119,6 +121,10 @@ protected:
     void resizeProperties(ElementKind kind, std::size_t count) {
         groupOf(kind).count = count;
         for (const auto& property : groupOf(kind).properties) property->resize(count);
+    }
+
+    void reserveProperties(ElementKind kind, std::size_t count) {
+        for (const auto& property : groupOf(kind).properties) property->reserve(count);
     }
 
     void eraseFromProperties(ElementKind kind, const std::vector<bool>& deleted, int stride) {

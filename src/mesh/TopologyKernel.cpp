@@ -125,6 +125,22 @@ template CellHandle TopologyKernel::addCellOnCorners(std::span<const VertexHandl
                                                      const std::array<std::array<int, 4>, 6>&,
                                                      bool);
 
+void TopologyKernel::reserve_cells(std::size_t count) {
+    // A large hex mesh has three edges and three faces per cell, a tet mesh fewer. Room that stays
+    // unused is never touched, so it takes address space but no memory.
+    const std::size_t edgesOrFaces = count * 7 / 2;
+    halfedgeStarts.reserve(2 * edgesOrFaces);
+    edgeHalffaces.reserve(edgesOrFaces);
+    faceHalfedges.reserve(edgesOrFaces, 4);
+    faceVertices.reserve(edgesOrFaces, 4);
+    halffaceCells.reserve(2 * edgesOrFaces);
+    cellHalffaces.reserve(count, 6);
+    cellVertices.reserve(count, 8);
+    reserveProperties(ElementKind::HalfEdge, 2 * edgesOrFaces);
+    reserveProperties(ElementKind::HalfFace, 2 * edgesOrFaces);
+    reserveProperties(ElementKind::Cell, count);
+}
+
 void TopologyKernel::clear(bool releaseProperties) {
     TopologyKernel empty;
     empty.deferredDeletion = deferredDeletion;

@@ -29,6 +29,9 @@ public:
     /// A halfface that already has a cell is taken over by the new one.
     CellHandle add_cell(std::span<const HalfFaceHandle> halffaces);
 
+    /// Makes room for about that many tets or hexahedra, to spare the arrays their growing.
+    void reserve_cells(std::size_t count);
+
     /// Empties the mesh. Its properties are emptied too and stay usable, unless they are released:
     /// then they no longer follow the mesh.
     void clear(bool releaseProperties);
