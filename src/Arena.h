@@ -27,6 +27,11 @@ public:
         list = std::span(blocks.back()).last(list.size() + 1);
     }
 
+    /// Makes room for that many more items in one block.
+    void reserve(std::size_t count) {
+        if (!hasRoomFor(count)) blocks.emplace_back().reserve(count);
+    }
+
 private:
     bool hasRoomFor(std::size_t count) const {
         return !blocks.empty() && blocks.back().capacity() - blocks.back().size() >= count;
@@ -40,7 +45,7 @@ private:
     std::vector<T>& blockWithRoomFor(std::size_t count) {
         if (!hasRoomFor(count)) {
             const std::size_t usual = std::size_t{256} << std::min<std::size_t>(blocks.size(), 8);
-            blocks.emplace_back().reserve(std::max(usual, 2 * count));
+            reserve(std::max(usual, 2 * count));
         }
         return blocks.back();
     }

@@ -40,11 +40,10 @@ public:
         if (!readCount("vertex", vertices) || !readEach(vertices, &MeshReader::readVertex))
             return false;
 
-        std::uint64_t cells = 0;
-        if (!readCount("cell", cells)) return false;
+        if (!readCount("cell", cellCount)) return false;
         // Trust the count only as far as the vertices bear it out: a short file must cost little.
-        mesh.reserve_cells(std::min(cells, 7 * std::uint64_t{vertices}));
-        return readEach(cells, &MeshReader::readCell);
+        mesh.reserve_cells(std::min(cellCount, 7 * std::uint64_t{vertices}));
+        return readEach(cellCount, &MeshReader::readCell);
     }
 
 private:
@@ -90,15 +89,16 @@ private:
                           "opposite orientation");
 
         CornerParameters points;
-        for (Parameter& point : points)
-            for (int i = 0; i < 3; ++i)
-                if (!readParameter(point[i])) return false;
+        for (int i = 0; i < 12; ++i)
+            if (!readParameter(points[i / 3][i % 3], i == 11 && *element + 1 == cellCount))
+                return false;
         store(parameters[cell], corners, points);
         return true;
     }
 
-    bool readParameter(double& value) {
-        if (!source.read(value) || !std::isfinite(value)) return refuse("a finite parameter");
+    bool readParameter(double& value, bool isLast) {
+        if (!(isLast ? source.readLast(value) : source.read(value)) || !std::isfinite(value))
+            return refuse("a finite parameter");
         using Limits = std::numeric_limits<std::int32_t>;
         return (value >= Limits::min() && value <= Limits::max()) ||
                refuse("a parameter within the 32-bit integer range");
@@ -118,6 +118,7 @@ private:
     TetrahedralMesh& mesh;
     CellPropertyT<ChartT>& parameters;
 
+    std::uint64_t cellCount = 0;
     const char* section = "";
     std::optional<std::uint64_t> element;  // none while the section's count is read
 };

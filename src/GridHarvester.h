@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -74,8 +76,12 @@ public:
 
     // Charts.cpp: reading charts, and the affine maps between a chart and space
 
-    std::vector<Parameter> getParameters(CellHandle c,
-                                         const std::vector<VertexHandle>& vertices) const;
+    template <class Vertices = std::vector<VertexHandle>>
+    std::vector<Parameter> getParameters(CellHandle c, const Vertices& vertices) const {
+        std::vector<Parameter> points;
+        for (VertexHandle v : vertices) points.push_back(parameters[c].at(v));
+        return points;
+    }
     /// In the order of cellVertices.
     std::vector<Parameter> getParameters(CellHandle c) const;
     /// In the halfface's order, from the start of he if given, in the chart of its cell.
@@ -109,7 +115,7 @@ public:
     void extractTransitionFunctions();
 
     /// From the chart of hf's cell to the chart across hf. The first call extracts them all.
-    const Transition& getTransitionFunction(HalfFaceHandle hf) {
+    Transition getTransitionFunction(HalfFaceHandle hf) {
         if (!transitionFunctionsExtracted) extractTransitionFunctions();
         return transitionFunctions[hf];
     }
@@ -551,6 +557,8 @@ private:
     void carryAcross(HalfFaceHandle hf, std::vector<Parameter>& chart) const;
     template <class Value, class Admits, class Visit>
     void spreadDepthFirst(CellHandle start, Value value, Admits admits, Visit visit);
+    template <class Value>
+    using Crossings = std::vector<std::pair<HalfFaceHandle, Value>>;
     class EdgeFan;
 
     // Cell types
@@ -579,6 +587,7 @@ private:
     // H-vertices
     VertexHandle addHVertex(const Position& position, HVertexType type, int element, CellHandle c,
                             const Parameter& point);
+    void reserveDarts();
     void addEdgeHVertices(EdgeHandle e);
     void addFaceHVertices(FaceHandle f);
     void addCellHVertices(CellHandle c);
@@ -629,6 +638,8 @@ private:
     HalfFaceHandle addFaceCycle(Dart* dart);
     void prefetchFaceCycles(std::span<Dart> starts);
     void prefetchDartsOf(HalfFaceHandle hf) const;
+    void collectHexGarbage();
+    void assignDartsTo(HalfFaceHandle hf);
     Dart* firstDartOf(CellHandle c) const;
     template <int LastLink>
     int dartTypeDifference(Dart* start);
@@ -643,11 +654,15 @@ private:
 
     // Equivalence classes
     void resetEquivalenceClasses();
+    using FanCache = std::map<EdgeHandle, EdgeFan>;
+    Parameter edgeHVertexParameter(VertexHandle hexVh, CellHandle ch, FanCache& fans);
+    void joinInDegenerateCells(VertexHandle hexVh, FanCache& fans);
     void joinAtVertex(VertexHandle hexVh, CellHandle c, const Parameter& p, VertexHandle v);
-    void joinInEdge(VertexHandle hexVh, CellHandle c, const Parameter& p, EdgeHandle e);
+    void joinInEdge(VertexHandle hexVh, CellHandle c, const Parameter& p, EdgeHandle e,
+                    FanCache& fans);
     void joinInFace(VertexHandle hexVh, const Parameter& p, HalfFaceHandle hf);
-    void joinFaceHVertex(VertexHandle hexVh, FaceHandle f);
-    void joinEdgeHVertex(VertexHandle hexVh, EdgeHandle e);
+    void joinFaceHVertex(VertexHandle hexVh, FaceHandle f, FanCache& fans);
+    void joinEdgeHVertex(VertexHandle hexVh, EdgeHandle e, FanCache& fans);
     void joinVertexHVertex(VertexHandle hexVh, VertexHandle v);
 
     // Merge positions and output
@@ -669,6 +684,7 @@ private:
     struct {
         std::vector<bool> awaitsParameter;  // by tet; all false between operations
         std::vector<LocalUV> floodedUVs;    // by H-vertex
+        std::tuple<Crossings<Parameter>, Crossings<Transition>> crossings;
         std::vector<Dart*> visited, darts;
         std::vector<std::pair<Dart*, CubeFlag>> pending;
         std::vector<HalfEdgeHandle> halfedges;

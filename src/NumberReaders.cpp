@@ -36,6 +36,17 @@ bool TextReader::read(std::int32_t& value) { return readNumber(value); }
 bool TextReader::read(std::uint32_t& value) { return readNumber(value); }
 bool TextReader::read(std::uint64_t& value) { return readNumber(value); }
 
+bool TextReader::readLast(double& value) {
+    if (read(value)) return true;
+    // Letters and commas are no such marks: "4x" and "4,5" are more likely damaged numbers.
+    const auto mark = std::ranges::find_if_not(item, [](char c) {
+        return (c >= '+' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+    if (mark == item.end() || !extractSlowly({item.begin(), mark}, value)) return false;
+    position -= item.end() - mark;
+    return true;
+}
+
 template <class Number>
 bool TextReader::readNumber(Number& value) {
     // Nearly every item is a plain number that ends inside the buffer: parse it where it lies.

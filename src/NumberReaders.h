@@ -20,6 +20,8 @@ public:
     bool read(std::int32_t& value);
     bool read(std::uint32_t& value);
     bool read(std::uint64_t& value);
+    /// The last number of a mesh may also be ended by a mark, as in "4;" or "4#remark".
+    bool readLast(double& value);
     std::string found() const;
 
     /// Moves a seekable stream back to the end of the last item.
@@ -49,6 +51,7 @@ public:
         last = static_cast<double>(value);
         return true;
     }
+    bool readLast(double& value) { return read(value); }
     std::string found() const;
 
 private:

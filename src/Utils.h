@@ -4,7 +4,6 @@
 // list. "In the cell's order" is the order in which the mesh lists the cell's halffaces.
 
 #include <algorithm>
-#include <span>
 #include <vector>
 
 #include "Matrix4x4T.h"
@@ -12,7 +11,8 @@
 
 namespace Cubrel {
 
-inline bool containsVertex(std::span<const VertexHandle> vertices, VertexHandle vh) {
+template <class Vertices = std::vector<VertexHandle>>
+bool containsVertex(const Vertices& vertices, VertexHandle vh) {
     return std::ranges::find(vertices, vh) != vertices.end();
 }
 

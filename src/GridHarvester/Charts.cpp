@@ -5,11 +5,6 @@ namespace {
 
 using Matrix = Matrix4x4T<double>;
 
-template <std::size_t N>
-std::vector<Parameter> toVector(const std::array<Parameter, N>& points) {
-    return {points.begin(), points.end()};
-}
-
 /// The map from barycentric coordinates to homogeneous points.
 Matrix barycentricMatrix(const Vec3d& a, const Vec3d& b, const Vec3d& c, const Vec3d& d) {
     Matrix m = affineMatrix(a, b, c, d);
@@ -25,25 +20,16 @@ Vec3d unitNormal(const Vec3d& a, const Vec3d& b, const Vec3d& c) {
 
 }  // namespace
 
-std::vector<Parameter> GridHarvester::getParameters(
-    CellHandle c, const std::vector<VertexHandle>& vertices) const {
-    std::vector<Parameter> points;
-    points.reserve(vertices.size());
-    for (VertexHandle v : vertices) points.push_back(parameters[c].at(v));
-    return points;
-}
-
 std::vector<Parameter> GridHarvester::getParameters(CellHandle c) const {
-    return toVector(chartPoints(c));
+    return getParameters(c, cellVertices[c]);
 }
 
 std::vector<Parameter> GridHarvester::getParameters(HalfFaceHandle hf) const {
-    return toVector(chartPoints(hf));
+    return getParameters(inputMesh.incident_cell(hf), inputMesh.get_halfface_vertices(hf));
 }
 
 std::vector<Parameter> GridHarvester::getParameters(HalfFaceHandle hf, HalfEdgeHandle he) const {
-    return toVector(
-        chartPoints(inputMesh.incident_cell(hf), inputMesh.get_halfface_vertices(hf, he)));
+    return getParameters(inputMesh.incident_cell(hf), inputMesh.get_halfface_vertices(hf, he));
 }
 
 Position GridHarvester::getPosition(const Parameter& u, CellHandle c) const {

@@ -59,6 +59,8 @@ void GridHarvester::enumerateAllDarts(bool secondary) {
 }
 
 void GridHarvester::enumerateDarts(const HPortHandle& port, bool secondary) {
+    for (const Dart& dart : (secondary ? secondaryDarts : primaryDarts)[port.vertex()])
+        CUBREL_ASSERT(dart.alpha == std::array<Dart*, 4>{});
     dartCommons.adoptedPorts.push_back(port);
     secondaryDartIndex.reset();
     addDarts(*port.get(), secondary);

@@ -74,21 +74,34 @@ void GridHarvester::mergeEquivalenceClassesOfAllDarts() {
 }
 
 void GridHarvester::computeEquivalenceClasses() {
-    for (VertexHandle hexVh : intermediateHexMesh.vertices()) degeneracyEquivalenceClassJoin(hexVh);
+    FanCache fans;
+    for (VertexHandle hexVh : intermediateHexMesh.vertices()) joinInDegenerateCells(hexVh, fans);
+}
+
+void GridHarvester::degeneracyEquivalenceClassJoin(VertexHandle hexVh) {
+    FanCache fans;
+    joinInDegenerateCells(hexVh, fans);
+}
+
+/// Turns around each edge only once, however many degenerate tets ask about it.
+Parameter GridHarvester::edgeHVertexParameter(VertexHandle hexVh, CellHandle ch, FanCache& fans) {
+    const EdgeHandle e(incidentElements[hexVh]);
+    return edgeHVertexParameter(hexVh, ch,
+                                fans.try_emplace(e, *this, incidentCells[hexVh], e).first->second);
 }
 
 // Each kind of H-vertex looks only at carriers of its own or a lower dimension.
-void GridHarvester::degeneracyEquivalenceClassJoin(VertexHandle hexVh) {
+void GridHarvester::joinInDegenerateCells(VertexHandle hexVh, FanCache& fans) {
     const int element = incidentElements[hexVh];
     switch (vertexTypes[hexVh]) {
-        case FHVertex: return joinFaceHVertex(hexVh, FaceHandle(element));
-        case EHVertex: return joinEdgeHVertex(hexVh, EdgeHandle(element));
+        case FHVertex: return joinFaceHVertex(hexVh, FaceHandle(element), fans);
+        case EHVertex: return joinEdgeHVertex(hexVh, EdgeHandle(element), fans);
         case VHVertex: return joinVertexHVertex(hexVh, VertexHandle(element));
         case CHVertex: return;
     }
 }
 
-void GridHarvester::joinFaceHVertex(VertexHandle hexVh, FaceHandle f) {
+void GridHarvester::joinFaceHVertex(VertexHandle hexVh, FaceHandle f, FanCache& fans) {
     for (int side : {0, 1}) {
         const HalfFaceHandle base = inputMesh.halfface_handle(f, side);
         const CellHandle c = inputMesh.incident_cell(base);
@@ -99,21 +112,19 @@ void GridHarvester::joinFaceHVertex(VertexHandle hexVh, FaceHandle f) {
         joinAtVertex(hexVh, c, p, apex);
         for (HalfEdgeHandle he : getIncidentHalfEdges(inputMesh, c, apex))
             if (const EdgeHandle e = inputMesh.edge_handle(he); isOnEdge(c, e, p))
-                joinInEdge(hexVh, c, p, e);
+                joinInEdge(hexVh, c, p, e, fans);
         for (HalfFaceHandle hf : getIncidentHalfFaces(inputMesh, c, apex))
             if (isInFace(hf, p)) joinInFace(hexVh, p, hf);
     }
 }
 
-void GridHarvester::joinEdgeHVertex(VertexHandle hexVh, EdgeHandle e) {
-    std::optional<EdgeFan> fan;
+void GridHarvester::joinEdgeHVertex(VertexHandle hexVh, EdgeHandle e, FanCache& fans) {
     for (CellHandle c : inputMesh.halfedge_cells(inputMesh.halfedge_handle(e, 0))) {
         if (!isCellDegenerate(c)) continue;
-        if (!fan) fan.emplace(*this, incidentCells[hexVh], e);
-        const Parameter p = edgeHVertexParameter(hexVh, c, *fan);
+        const Parameter p = edgeHVertexParameter(hexVh, c, fans);
         if (!isInteger(p)) continue;
         for (EdgeHandle other : getCellEdges(inputMesh, c))
-            if (other != e) joinInEdge(hexVh, c, p, other);
+            if (other != e) joinInEdge(hexVh, c, p, other, fans);
         for (VertexHandle v : cellVertices[c]) joinAtVertex(hexVh, c, p, v);
     }
 }
@@ -134,12 +145,12 @@ void GridHarvester::joinAtVertex(VertexHandle hexVh, CellHandle c, const Paramet
         joinEquivalenceClasses(tetVertexHexVertex[v], hexVh);
 }
 
-void GridHarvester::joinInEdge(VertexHandle hexVh, CellHandle c, const Parameter& p, EdgeHandle e) {
+void GridHarvester::joinInEdge(VertexHandle hexVh, CellHandle c, const Parameter& p, EdgeHandle e,
+                               FanCache& fans) {
     const auto run = tetEdgeHexVertices[e].handles();
     const int count = static_cast<int>(run.size());
     if (count == 0) return;
-    const EdgeFan fan(*this, incidentCells[run[0]], e);
-    const auto pointOf = [&](int i) { return edgeHVertexParameter(run[i], c, fan); };
+    const auto pointOf = [&](int i) { return edgeHVertexParameter(run[i], c, fans); };
     const Vec3d along = pointOf(count - 1) - pointOf(0);
     const auto lead = [&](int i) { return (pointOf(i) - p) | along; };
 

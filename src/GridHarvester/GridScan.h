@@ -25,7 +25,6 @@ struct Interval {
         low = std::min(low, x);
         high = std::max(high, x);
     }
-    bool holdsAnInteger() const { return std::ceil(low) <= high; }
 
     /// Counts in 64 bits, which cannot overflow at the ends of the 32-bit range.
     template <class Visit>
@@ -40,6 +39,13 @@ inline Interval extent(std::span<const Parameter> points, int axis) {
     Interval interval;
     for (const Parameter& p : points) interval.include(p[axis]);
     return interval;
+}
+
+inline bool boxHoldsAGridPoint(std::span<const Parameter> corners) {
+    for (int axis = 0; axis < 3; ++axis)
+        if (const Interval side = extent(corners, axis); std::ceil(side.low) > side.high)
+            return false;
+    return true;
 }
 
 /// Calls visit with points whose convex hull is the section of the corners' hull with a plane.
@@ -68,9 +74,7 @@ inline Interval heights(std::span<const Parameter> polygon, double y) {
 /// by x, then y, then z.
 template <class Visit>
 void forEachCandidate(std::span<const Parameter> corners, Visit visit) {
-    for (int axis = 0; axis < 3; ++axis)
-        if (!extent(corners, axis).holdsAnInteger()) return;
-
+    if (!boxHoldsAGridPoint(corners)) return;
     extent(corners, 0).forEachInteger(0, [&](double x) {
         std::array<Parameter, 4> points;
         std::size_t count = 0;

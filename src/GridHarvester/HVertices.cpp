@@ -89,6 +89,9 @@ private:
 // grid point is found exactly once, except where the charts overlap.
 void GridHarvester::extractHVertices() {
     intermediateHexMesh.clear(false);
+    secondaryDartIndex.reset();
+    reserveDarts();
+
     const auto runAddedBy = [&](auto search) {
         const int first = static_cast<int>(intermediateHexMesh.n_vertices());
         search();
@@ -110,6 +113,18 @@ void GridHarvester::extractHVertices() {
         tetCellHexVertices[c] = runAddedBy([&] { addCellHVertices(c); });
 }
 
+/// A system that grants memory piece by piece may kill the process when it runs out, whereas it
+/// refuses a single request that it can never meet. So ask for the darts at once, and before the
+/// search: a parametrization at a wrong scale then fails promptly and with a message.
+void GridHarvester::reserveDarts() {
+    double hexahedra = 0;
+    for (CellHandle c : inputMesh.cells())
+        if (const auto u = chartPoints(c); GridScan::boxHoldsAGridPoint(u))
+            hexahedra += std::abs(orient3d(u[0].data(), u[1].data(), u[2].data(), u[3].data())) / 6;
+    dartStore->reserve(std::size_t{48} *
+                       checkedIndex<int>(static_cast<std::size_t>(std::min(hexahedra, 0x1p31))));
+}
+
 VertexHandle GridHarvester::addHVertex(const Position& position, HVertexType type, int element,
                                        CellHandle c, const Parameter& point) {
     const VertexHandle hexVh = intermediateHexMesh.add_vertex(position);
@@ -125,6 +140,7 @@ void GridHarvester::addEdgeHVertices(EdgeHandle e) {
     const CellHandle c = inputMesh.halfedge_cells(he).front();
     std::array ends{inputMesh.from_vertex_handle(he), inputMesh.to_vertex_handle(he)};
     std::array u = chartPoints(c, ends);
+    if (!GridScan::boxHoldsAGridPoint(u)) return;
     const int axis = dominantAxis(u[0], u[1]);
     if (u[0][axis] > u[1][axis]) {
         std::swap(ends[0], ends[1]);

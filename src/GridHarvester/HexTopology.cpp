@@ -114,8 +114,7 @@ HalfFaceHandle GridHarvester::addFaceCycle(Dart* dart) {
     }
     halffacePrimaryDarts[hf] = faceCycleStore.store(primaries.darts());
     halffaceSecondaryDarts[hf] = faceCycleStore.store(secondaries);
-    for (Dart* member : primaries.darts()) member->getHalfface() = hf;
-    for (Dart* member : secondaries) member->getHalfface() = hf;
+    assignDartsTo(hf);
     return hf;
 }
 
@@ -141,21 +140,30 @@ void GridHarvester::deleteHexEdges() {
         forEachDart([](Dart& dart) { dart.getHalfedge() = HalfEdgeHandle(); });
     intermediateHexMesh.enable_deferred_deletion(true);
     for (EdgeHandle e : intermediateHexMesh.edges()) intermediateHexMesh.delete_edge(e);
-    intermediateHexMesh.collect_garbage();
+    collectHexGarbage();
 }
 
-void GridHarvester::deleteHexFaces() {
-    if (intermediateHexMesh.n_faces() > 0)
-        forEachDart([](Dart& dart) { dart.getHalfface() = HalfFaceHandle(); });
-    intermediateHexMesh.enable_deferred_deletion(true);
-    for (FaceHandle f : intermediateHexMesh.faces()) intermediateHexMesh.delete_face(f);
-    deleteHexEdges();
-}
+// Every face rests on edges and goes with them.
+void GridHarvester::deleteHexFaces() { deleteHexEdges(); }
 
 void GridHarvester::deleteHexCells() {
     intermediateHexMesh.enable_deferred_deletion(true);
     for (CellHandle c : intermediateHexMesh.cells()) intermediateHexMesh.delete_cell(c);
+    collectHexGarbage();
+}
+
+/// Collecting faces renumbers the others, and the darts must follow.
+void GridHarvester::collectHexGarbage() {
+    const std::size_t facesBefore = intermediateHexMesh.n_faces();
     intermediateHexMesh.collect_garbage();
+    if (intermediateHexMesh.n_faces() == facesBefore) return;
+    forEachDart([](Dart& dart) { dart.getHalfface() = HalfFaceHandle(); });
+    for (HalfFaceHandle hf : intermediateHexMesh.halffaces()) assignDartsTo(hf);
+}
+
+void GridHarvester::assignDartsTo(HalfFaceHandle hf) {
+    for (Dart* dart : halffacePrimaryDarts[hf]) dart->getHalfface() = hf;
+    for (Dart* dart : halffaceSecondaryDarts[hf]) dart->getHalfface() = hf;
 }
 
 std::vector<Dart*> GridHarvester::getAllDartsInCell(Dart* dart) {

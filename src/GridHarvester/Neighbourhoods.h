@@ -18,8 +18,8 @@ namespace Cubrel {
 /// because one vertex can have any number of tets.
 template <class Value, class Admits, class Visit>
 void GridHarvester::spreadDepthFirst(CellHandle start, Value value, Admits admits, Visit visit) {
-    std::vector<std::pair<HalfFaceHandle, Value>> pending;
-    pending.reserve(64);
+    auto& pending = std::get<Crossings<Value>>(scratch.crossings);
+    pending.clear();
     const auto enter = [&](CellHandle c) {
         visit(c, value);
         const auto halffaces = inputMesh.cell_halffaces(c);

@@ -14,7 +14,7 @@ namespace {
 Parameter truncated(const Parameter& p, bool roundToIntegers) {
     constexpr Vec3d offset(1024, 1024, 1024);
     const Parameter coarse = (p + offset) - offset;
-    return roundToIntegers ? roundVector(coarse) : coarse;
+    return roundToIntegers ? roundVector(coarse) + Vec3d() : coarse;  // adding 0 turns -0 into 0
 }
 
 /// The integer that all three coordinates are nearly, but not all exactly, equal to.
@@ -24,7 +24,7 @@ std::optional<double> nearbyGridPlane(const std::array<Parameter, 3>& triangle, 
     double distance = 0;
     for (const Parameter& p : triangle) distance = std::max(distance, std::abs(plane - p[axis]));
     if (distance == 0 || distance > boundarySnapDistance) return {};
-    return plane;
+    return plane + 0.0;  // never -0
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 
 namespace Cubrel {
 
-/// How far a singular vertex is moved onto its grid line or grid point.
+/// How far a singular vertex is moved onto its grid line or grid point, and how far the two charts
+/// of a face may be from matching.
 constexpr double singularSnapDistance = 1e-4;
 
 /// How far a coordinate on the boundary is moved onto its grid plane.

@@ -2,6 +2,7 @@
 
 #include "GridHarvester.h"
 #include "GridHarvester/Neighbourhoods.h"
+#include "GridHarvester/Tolerances.h"
 #include "Utils.h"
 
 namespace Cubrel {
@@ -26,6 +27,32 @@ GridIsomorphism bestRotation(const std::vector<GridIsomorphism>& rotations, cons
     return *best;
 }
 
+/// The rotation, followed by the grid translation that best takes the first corner of a to b's.
+Transition withTranslation(GridIsomorphism rotation, const Triangle& a, const Triangle& b) {
+    rotation.setTranslation(roundVector(b[0] - rotation.transform_vector(a[0])));
+    return rotation;
+}
+
+bool takesOnto(const Transition& transition, const Triangle& a, const Triangle& b) {
+    for (int i = 0; i < 3; ++i)
+        if ((transition.transform_point(a[i]) - b[i]).length() >= singularSnapDistance)
+            return false;
+    return true;
+}
+
+Transition fitTransition(const std::vector<GridIsomorphism>& rotations, const Triangle& a,
+                         const Triangle& b) {
+    const Transition best = withTranslation(bestRotation(rotations, a, b), a, b);
+    if (takesOnto(best, a, b)) return best;
+
+    // Several rotations fit the edges of a face without area, but only some of them leave a whole
+    // translation. Any other would tear the charts apart when parameters are carried across.
+    for (const GridIsomorphism& rotation : rotations)
+        if (const Transition other = withTranslation(rotation, a, b); takesOnto(other, a, b))
+            return other;
+    return best;
+}
+
 }  // namespace
 
 void GridHarvester::extractTransitionFunctions() {
@@ -42,11 +69,7 @@ void GridHarvester::extractTransitionFunction(FaceHandle f) {
         const Triangle here = chartPoints(front);
         const Triangle there =
             chartPoints(cellAcross(front), inputMesh.get_halfface_vertices(front));
-        if (here != there) {
-            transition = bestRotation(rotations, here, there);
-            setTranslation(transition,
-                           roundVector(there[0] - transition.transform_vector(here[0])));
-        }
+        if (here != there) transition = fitTransition(rotations, here, there);
     }
     setTransitionFunction(front, transition);
     setTransitionFunction(inputMesh.opposite_halfface_handle(front), transition.inverted());

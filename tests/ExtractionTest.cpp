@@ -1,0 +1,178 @@
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "support/OpenHarvester.h"
+#include "support/Results.h"
+
+namespace Cubrel::Test {
+namespace {
+
+const Hexes unitCube = cubesAt({{0, 0, 0}});
+
+Hexes extracted(const Tets& tets) {
+    OpenHarvester harvester(tets);
+    harvester.extract();
+    return resultOf(harvester);
+}
+
+struct Shape {
+    const char* name;
+    Hexes blocks;
+    double tolerance;  // tets only approximate a block that is no parallelepiped
+};
+
+struct Charts {
+    const char* name;
+    Recipe recipe;
+    double noise = 0;
+    bool hasFlipped = false, hasDegenerate = false;
+};
+
+const Shape shapes[]{
+    {"Concave", cubesAt({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}), 1e-7},
+    {"Valence3", star(3), 1e-7},
+    {"Valence5", star(5), 1e-7},
+    {"Ring", ring(0), 0.1},
+    {"TwistedRing", ring(1), 0.1},
+    {"MeetingSingularities", nestedCubes(), 0.3},
+    {"Touching", cubesAt({{0, 0, 0}, {1, 1, 0}, {2, 2, 1}}), 1e-7},
+};
+
+const Charts charts[]{
+    {"ManyTetsPerHex", {1, 3, 0.1}},
+    {"ManyHexesPerTet", {5, 2, 0.1}},
+    {"OnTetElements", {6, 2}},
+    {"SolverNoise", {4, 2}, 1e-9},
+    {"Flipped", {3, 3, 0.5}, 0, true},
+    {"Degenerate", {3, 3, 0.02, 1}, 0, false, true},
+    {"FlippedAndDegenerate", {4, 3, 0.6, 0.5}, 0, true, true},
+};
+
+class KnownMesh : public testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(KnownMesh, GivesItsHexahedra) {
+    const Shape& shape = shapes[std::get<0>(GetParam())];
+    const Charts& kind = charts[std::get<1>(GetParam())];
+    const Hexes expected = subdivide(shape.blocks, kind.recipe.hexesPerSide);
+    const Tets tets = tetrahedralize(shape.blocks, kind.recipe);
+
+    for (const Tets& input : {tets, scrambled(tets, 1, kind.noise)}) {
+        OpenHarvester harvester(input);
+        harvester.extract();
+        EXPECT_TRUE(harvester.linksAreValid());
+        EXPECT_TRUE(isSameMesh(resultOf(harvester), expected, shape.tolerance));
+
+        const auto cells = harvester.inputMesh.cells();
+        EXPECT_EQ(std::ranges::any_of(cells, [&](C c) { return harvester.isCellFlipped(c); }),
+                  kind.hasFlipped);
+        EXPECT_EQ(std::ranges::any_of(cells, [&](C c) { return harvester.isCellDegenerate(c); }),
+                  kind.hasDegenerate);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, KnownMesh,
+                         testing::Combine(testing::Range<int>(0, std::size(shapes)),
+                                          testing::Range<int>(0, std::size(charts))),
+                         [](const auto& test) {
+                             return std::string(shapes[std::get<0>(test.param)].name) + '_' +
+                                    charts[std::get<1>(test.param)].name;
+                         });
+
+// There is no right answer for these, and hexahedra may be missing. What is there must be usable.
+TEST(Extraction, EndsWellOnBrokenCharts) {
+    std::mt19937 random(1);
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        Tets tets = tetrahedralize(star(3), {3, 2, 0.9, 0.5, seed});
+        const int damage = seed % 4;  // the first kind is merely crumpled
+        if (damage == 1)              // torn: no transition fits
+            for (auto& cell : tets.cells)
+                for (Vec3d& p : cell.chart) p[seed % 3] += 0.5 * static_cast<int>(random() % 3);
+        if (damage == 2)  // many tets touch in only an edge or a vertex
+            std::erase_if(tets.cells, [&](const auto&) { return random() % 2; });
+        if (damage == 2)
+            for (auto& cell : tets.cells)
+                if (random() % 4 == 0)
+                    for (Vec3d& p : cell.chart) p += Vec3d(0.25, 0.25, 0.25);
+        if (damage == 3)  // no area in space
+            for (Vec3d& p : tets.points) p = Vec3d(p[0], 0, 0);
+
+        const Hexes result = extracted(scrambled(tets, seed));
+        for (const Vec3d& p : result.points) ASSERT_LT(p.length(), 4) << "seed " << seed;
+        for (auto cell : result.cells) {
+            std::sort(cell.begin(), cell.end());
+            ASSERT_EQ(std::adjacent_find(cell.begin(), cell.end()), cell.end()) << "seed " << seed;
+        }
+    }
+}
+
+TEST(Extraction, WorksAtBothEndsOfThe32BitRange) {
+    Tets tets = tetrahedralize(unitCube, {.hexesPerSide = 2});
+    for (auto& cell : tets.cells)
+        for (Vec3d& p : cell.chart) p += Vec3d(2147483645, -2147483648.0, 2147483645);
+    EXPECT_TRUE(isSameMesh(extracted(tets), subdivide(unitCube, 2), 1e-5));
+}
+
+TEST(Extraction, SkipsVerticesWithoutCellsAndFindsNoCellsInAMirrorImage) {
+    Tets tets = tetrahedralize(unitCube, {.hexesPerSide = 2});
+    tets.points.emplace_back(7, 7, 7);
+    EXPECT_TRUE(isSameMesh(extracted(scrambled(tets, 1)), subdivide(unitCube, 2), 1e-9));
+
+    for (auto& cell : tets.cells)
+        for (Vec3d& p : cell.chart) p[0] = -p[0];
+    const Hexes mirrored = extracted(tets);
+    EXPECT_EQ(mirrored.points.size(), 27u);
+    EXPECT_EQ(mirrored.cells.size(), 0u);
+}
+
+// Recursion around the hub would exhaust the stack, and any search along its edge would take ages.
+TEST(Extraction, CopesWithAnEdgeOfHugeValence) {
+    constexpr int count = 30000;
+    std::vector<Vec3d> points{{0, 0, -2.5}, {0, 0, 2.5}};
+    std::vector<std::array<int, 4>> cells;
+    for (int i = 0; i < count; ++i) {
+        const double angle = 2 * std::numbers::pi * (i + 0.5) / count;
+        points.emplace_back(2.5 * std::cos(angle), 2.5 * std::sin(angle), 0);
+        cells.push_back({0, 2 + i, 2 + (i + 1) % count, 1});
+    }
+    // Of all unit cubes, the double cone holds the eight at the origin.
+    EXPECT_TRUE(isSameMesh(extracted(selfCharted(points, cells)),
+                           subdivide(cubesAt({{0, 0, 0},
+                                              {-1, 0, 0},
+                                              {0, -1, 0},
+                                              {-1, -1, 0},
+                                              {0, 0, -1},
+                                              {-1, 0, -1},
+                                              {0, -1, -1},
+                                              {-1, -1, -1}}),
+                                     1),
+                           1e-6));
+}
+
+TEST(Extraction, AppendsTheSameMeshEachTimeItIsAsked) {
+    OpenHarvester harvester(tetrahedralize(unitCube, {2, 2, 0.5}));
+    EXPECT_TRUE(resultOf(harvester).points.empty());
+    harvester.extract();
+    const Hexes once = resultOf(harvester);
+
+    ForeignMesh twice;
+    harvester.getHexMesh(twice, true);
+    harvester.getHexMesh(twice, true);
+    ASSERT_EQ(once.cells.size(), 8u);
+    ASSERT_EQ(twice.hexes.cells.size(), 16u);
+    for (int i = 0; i < 64; ++i) {
+        const int first = once.cells[i / 8][i % 8], second = twice.hexes.cells[8 + i / 8][i % 8];
+        EXPECT_EQ(second, first + std::ssize(once.points));
+        EXPECT_EQ(twice.hexes.points[second], once.points[first]);
+    }
+}
+
+TEST(Extraction, RunsOnAnEmptyMeshAfterAFailedRead) {
+    GridHarvester harvester(TemporaryFolder().write("cut", cornerTet(4).text().substr(0, 40)));
+    EXPECT_FALSE(harvester.readSucceeded());
+    harvester.extract();
+    EXPECT_TRUE(resultOf(harvester).points.empty());
+}
+
+}  // namespace
+}  // namespace Cubrel::Test
