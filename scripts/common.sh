@@ -2,6 +2,8 @@
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(getconf _NPROCESSORS_ONLN)
+sanitizer_flags="-O1 -g1 -D_GLIBCXX_ASSERTIONS"
+sanitizer_flags+=" -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all"
 
 has_command() { command -v "$1" >/dev/null; }
 has_header() { "${CXX:-c++}" -E -x c++ - <<<"#include <$1>" &>/dev/null; }
@@ -14,6 +16,8 @@ has() {
         libgtest-dev) has_header gtest/gtest.h ;;
         libgmock-dev) has_header gmock/gmock.h ;;
         libgmp-dev) has_header gmpxx.h ;;
+        libbenchmark-dev) has_header benchmark/benchmark.h ;;
+        libclang-rt-dev) compgen -G "$(clang++ -print-runtime-dir 2>/dev/null)/libclang_rt.fuzzer*" >/dev/null ;;
         *) has_command "$1" ;;
     esac
 }
@@ -33,6 +37,17 @@ require() {
     "${sudo[@]}" apt-get update -qq >&2
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# usage: build_quietly FOLDER TARGET [CMAKE OPTION ...]
+# Shows the build's output only if it fails.
+build_quietly() {
+    local log
+    [[ -d $1 ]] || echo "Building in $1" >&2
+    log=$(cmake -S "$root" -B "$1" "${@:3}" 2>&1 &&
+        cmake --build "$1" --parallel "$jobs" --target "$2" 2>&1) && return
+    echo "$log" >&2
+    return 1
 }
 
 # usage: build_and_test FOLDER [CMAKE OPTION ...]

@@ -30,8 +30,7 @@ struct Frame {
 
     /// The isomorphism that takes the origin to the point, +X to trace and +Y to ref.
     GridIsomorphism fromOrigin() const {
-        const bool skipsAnAxis = ref.axis() != (trace.axis() + 1) % 3;
-        return {4 * trace.code() + 2 * skipsAnAxis + ref.isNegative(), roundVector(point)};
+        return {RestrictedRotation::fromImages(trace.code(), ref.code()), roundVector(point)};
     }
 
     bool operator==(const Frame&) const = default;

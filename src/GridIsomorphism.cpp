@@ -12,7 +12,7 @@ struct RestrictedRotation::MultiplicationMapInitializer {
         }
         for (int j = 0; j < 24; ++j) {
             for (int k = 0; k < 24; ++k) {
-                const RestrictedRotation product(rotationMatrices[j] * rotationMatrices[k]);
+                const auto product = fromImages(images[j][images[k][0]], images[j][images[k][2]]);
                 products[24 * j + k] = product.code;
                 if (product.code == 0) inverses[j] = k;
             }

@@ -25,6 +25,12 @@ public:
         code = 8 * xAxis + 4 * (m(xAxis, 0) < 0) + 2 * skip + (m(yAxis, 1) < 0);
     }
 
+    /// The rotation with the given images of +X and +Y, numbered as for transformAxis.
+    static constexpr RestrictedRotation fromImages(int x, int y) {
+        const bool skipsAnAxis = y / 2 != (x / 2 + 1) % 3;
+        return RestrictedRotation(static_cast<char>(4 * x + 2 * skipsAnAxis + y % 2));
+    }
+
     /// The rotation that applies `other` first, then this one.
     RestrictedRotation operator*(const RestrictedRotation& other) const {
         return RestrictedRotation(mulitplicationMap[24 * code + other.code]);

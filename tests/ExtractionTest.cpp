@@ -167,6 +167,12 @@ TEST(Extraction, AppendsTheSameMeshEachTimeItIsAsked) {
     }
 }
 
+TEST(Example, IsWhatTheGeneratorMakes) {
+    std::ostringstream stored;
+    stored << std::ifstream(CUBREL_EXAMPLE).rdbuf();
+    EXPECT_TRUE(stored.str() == exampleBall().text()) << "see tests/support/WriteExample.cpp";
+}
+
 TEST(Extraction, RunsOnAnEmptyMeshAfterAFailedRead) {
     GridHarvester harvester(TemporaryFolder().write("cut", cornerTet(4).text().substr(0, 40)));
     EXPECT_FALSE(harvester.readSucceeded());
