@@ -24,22 +24,37 @@ bool isPipe(const std::string& name) {
 
 bool isInFileGood(const std::string& name) { return isPipe(name) || std::ifstream(name).good(); }
 
-/// Leaves things as it finds them: an existing file keeps its content, and a new one is removed
-/// again, so that a failed run leaves nothing that could pass for a result.
+bool isMissing(const std::string& name) {
+    std::error_code ignored;
+    return fs::status(name, ignored).type() == fs::file_type::not_found;
+}
+
+/// Removes the file itself, not a link to it.
+void removeFile(const std::string& name) {
+    std::error_code ignored;
+    fs::remove(fs::canonical(name, ignored), ignored);
+}
+
+/// Leaves things as it finds them: an existing file keeps its content, and a new one is removed.
 bool isOutFileGood(const std::string& name) {
     if (isPipe(name)) return true;
-    std::error_code ignored;
-    const bool isNew = fs::status(name, ignored).type() == fs::file_type::not_found;
+    const bool isNew = isMissing(name);
     if (!std::ofstream(name, std::ios::app).good()) return false;
-    if (isNew) fs::remove(fs::canonical(name, ignored), ignored);  // the file, not a link to it
+    if (isNew) removeFile(name);
     return true;
 }
 
-bool areFilesGood(const std::string& in, const std::string& out) {
+bool areSameFile(const std::string& a, const std::string& b) {
     std::error_code ignored;
+    if (fs::equivalent(a, b, ignored)) return true;
+    const fs::path path = fs::canonical(a, ignored);  // fs::equivalent does not compare pipes
+    return isPipe(a) && !path.empty() && path == fs::canonical(b, ignored);
+}
+
+bool areFilesGood(const std::string& in, const std::string& out) {
     if (!isInFileGood(in))
         std::cout << "Could not open input File " << in << std::endl;
-    else if (fs::equivalent(in, out, ignored))
+    else if (areSameFile(in, out))
         std::cout << "Output File " << out << " is the same as input File " << in << std::endl;
     else if (!isOutFileGood(out))
         std::cout << "Could not open output File " << out << std::endl;
@@ -57,6 +72,10 @@ int main(int argc, char* argv[]) {
     }
     const std::string in = argv[1], out = argv[2];
     if (!areFilesGood(in, out)) return 1;
-    // Once more, since trying the output has touched the file system.
-    return areFilesGood(in, out) && Cubrel::extractHexMesh(in, out) ? 0 : 1;
+    if (!areFilesGood(in, out)) return 1;  // once more, since trying the output changed the folder
+
+    const bool isNew = isMissing(out);
+    if (Cubrel::extractHexMesh(in, out)) return 0;
+    if (isNew) removeFile(out);  // half a file could pass for a result
+    return 1;
 }

@@ -12,20 +12,18 @@ GridIsomorphism transitionBetween(const Frame& from, const Frame& to) {
 }  // namespace
 
 DartCommons::DartCommons(GridHarvester& owner) : gridHarvester(owner) {
-    for (int k = 0; k < 8; ++k) uvs.emplace_back(k >> 2, k >> 1 & 1, k & 1);
+    for (int k = 0; k < 8; ++k) uvs.push_back({Vec3d(k >> 2, k >> 1 & 1, k & 1), nullptr});
+}
+
+HPortHandle DartCommons::handleOf(HPort* port) const {
+    const auto adopted = adoptedPorts.find(port);
+    return adopted != adoptedPorts.end() ? adopted->second : std::shared_ptr<HPort>(ports, port);
 }
 
 Dart::Dart(GridHarvester& gridHarvester, const HPortHandle& port, Direction ref, Direction normal)
-    : Dart(gridHarvester.dartCommons, *port.get(), ref, normal,
+    : Dart(*gridHarvester.store, gridHarvester.adopt(port), ref, normal,
            gridHarvester.isCellFlipped(port.cell())) {
     CUBREL_ASSERT(gridHarvester.isDartInCell(port.cell(), port, refDir, normalDir));
-    commons->adoptedPorts.push_back(port);
-}
-
-HPortHandle Dart::getTracePort() const {
-    for (const HPortHandle& adopted : commons->adoptedPorts)
-        if (adopted.get() == tracePort) return adopted;
-    return commons->gridHarvester.handleOf(tracePort);
 }
 
 CellHandle Dart::getHexCell() const {
@@ -34,12 +32,12 @@ CellHandle Dart::getHexCell() const {
 }
 
 Vec3d& Dart::getUV() {
-    std::deque<Vec3d>& uvs = commons->uvs;
-    if (uvSlot < 8) {  // the caller may write, and other darts share the corner
-        uvs.push_back(uvs[uvSlot]);
+    auto& uvs = commons->uvs;
+    if (uvs[uvSlot].owner != this) {  // the caller may write, and other darts share the value
+        uvs.push_back({uvs[uvSlot].value, this});
         uvSlot = checkedIndex<std::uint32_t>(uvs.size() - 1);
     }
-    return uvs[uvSlot];
+    return uvs[uvSlot].value;
 }
 
 GridIsomorphism Dart::getTransitionToAlpha(int link) const {

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <deque>
 #include <istream>
-#include <utility>
-#include <vector>
+#include <map>
+#include <memory>
 
+#include "Arena.h"
 #include "Assertion.h"
 #include "Direction.h"
 #include "Frame.h"
@@ -17,16 +18,29 @@ namespace Cubrel {
 
 class GridHarvester;
 
-/// What a harvester keeps on behalf of its darts. They take most of a run's memory and of its cache
-/// misses, so each is held to one cache line.
+class Dart;
+
+/// What the darts of one extraction have in common. Darts take most of a run's memory and cause
+/// most of its cache misses, so whatever they can do without is kept here.
 struct DartCommons {
     explicit DartCommons(GridHarvester& owner);
 
+    /// A handle to a port of either kind below.
+    HPortHandle handleOf(HPort* port) const;
+
     GridHarvester& gridHarvester;
-    /// The corners of the unit cube, by the number 4u + 2v + w; then the UVs opened for writing.
-    std::deque<Vec3d> uvs;
-    /// Keeps the ports of darts that callers have made themselves.
-    std::vector<HPortHandle> adoptedPorts;
+    std::shared_ptr<Arena<HPort>> ports = std::make_shared<Arena<HPort>>();
+    /// Ports that callers have handed in, kept alive for the darts and edges that point to them.
+    std::map<const HPort*, HPortHandle> adoptedPorts;
+
+    struct UV {
+        Vec3d value;
+        const Dart* owner;
+    };
+    /// The corners of the unit cube by the number 4u + 2v + w, which belong to no dart; then the
+    /// copies that darts have handed out for writing.
+    std::deque<UV> uvs;
+
     /// Set whenever a link changes.
     bool relinked = false;
 };
@@ -39,7 +53,8 @@ struct DartCommons {
 /// alpha3 (see Frame::across) always join a primary and a secondary dart.
 class alignas(64) Dart {
 public:
-    /// The dart must lie in the port's tet (GridHarvester::isDartInCell).
+    /// The dart must lie in the port's tet (GridHarvester::isDartInCell). It can be used until the
+    /// harvester extracts its H-vertices anew.
     Dart(GridHarvester& harvester, const HPortHandle& port, Direction ref, Direction normal);
 
     /// Compares the port and the directions only.
@@ -47,7 +62,7 @@ public:
         return port() == other.port() && refDir == other.refDir && normalDir == other.normalDir;
     }
 
-    HPortHandle getTracePort() const;
+    HPortHandle getTracePort() const { return commons->handleOf(tracePort); }
     HPort& port() const { return *tracePort; }
     Direction getTraceDir() const { return port().dir; }
     Direction getRefDir() const { return refDir; }
@@ -60,10 +75,9 @@ public:
     // The dart's place in the intermediate hex mesh, once that is built.
     HalfEdgeHandle& getHalfedge() { return halfedge; }
     HalfFaceHandle& getHalfface() { return halfface; }
-    CellHandle getHexCell() const;
+    CellHandle getHexCell() const;  ///< The only accessor that needs the harvester to be alive.
     /// The corner of the unit cube that the dart's vertex occupies in its hex cell.
     Vec3d& getUV();
-    void setUV(std::uint8_t corner) { uvSlot = corner; }
 
     bool isRighthanded() const { return primary != anti; }
     bool isAnti() const { return anti; }
@@ -137,13 +151,15 @@ private:
     DartCommons* commons;
     HalfEdgeHandle halfedge;
     HalfFaceHandle halfface;
-    std::uint32_t uvSlot = 0;
+    std::uint32_t uvSlot = 0;  // in commons->uvs
     Direction refDir, normalDir;
     bool visited = false;
     bool anti : 1;
     bool primary : 1;
     std::uint8_t folds : 4 = 0;  // by link; spares the scans for folds a look at the partners
 };
+
+static_assert(sizeof(Dart) == 64, "A dart is meant to fill one cache line.");
 
 /// Darts have no stored form: reads nothing.
 inline std::istream& deserialize(std::istream& in, Dart&) { return in; }

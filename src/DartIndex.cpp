@@ -21,7 +21,8 @@ DartIndex::DartIndex(const VertexPropertyT<std::span<Dart>>& dartsOfVertices) {
 void DartIndex::addSites(std::span<Dart> darts) {
     Site* site = nullptr;
     for (Dart& dart : darts) {
-        if (!site || site->cell != dart.getCell() || &dart - site->darts == absent) {
+        if (!site || site->cell != dart.getCell() || site->point != dart.getParameter() ||
+            &dart - site->darts == absent) {
             site = &sites.emplace_back(Site{dart.getParameter(), &dart, dart.getCell(), {}});
             for (auto& row : site->offsets) row.fill(absent);
         }

@@ -27,6 +27,7 @@ bool readFromFile(const std::string& fileName, TetrahedralMesh& mesh, ParameterM
 bool writeToFile(const std::string& fileName, const TetrahedralMesh& mesh,
                  const ParameterMaps& parameters);
 
+/// Reads ahead: what follows the mesh stays in the stream only if that can seek.
 bool readFromStream(std::istream& in, TetrahedralMesh& mesh, ParameterMaps& parameters);
 /// Leaves the stream's precision at 100.
 bool writeToStream(std::ostream& out, const TetrahedralMesh& mesh, const ParameterMaps& parameters);

@@ -53,7 +53,7 @@ GridHarvester::GridHarvester(const std::string* fileName)
       vertexHPorts(intermediateHexMesh.request_vertex_property<std::span<HPort*>>()),
       equivalenceClassIds(intermediateHexMesh.request_vertex_property<int>()) {
     exactinit();
-    cellHPorts.addEmptyLists(inputMesh.n_cells());
+    clearHPortLists();
     for (CellHandle c : inputMesh.cells()) cellVertices[c] = inputMesh.get_cell_vertices(c);
 }
 

@@ -55,7 +55,7 @@ public:
 
     bool readSucceeded() const { return !readFailed; }
 
-    /// Runs all stages but the output.
+    /// Runs the stages up to the intermediate hex mesh; getHexMesh does the merging and the output.
     void extract();
 
     /// Appends the result to a mesh: one vertex per class of H-vertices, used or not, and every
@@ -587,6 +587,7 @@ private:
     // H-vertices
     VertexHandle addHVertex(const Position& position, HVertexType type, int element, CellHandle c,
                             const Parameter& point);
+    void discardHexMesh();
     void reserveDarts();
     void addEdgeHVertices(EdgeHandle e);
     void addFaceHVertices(FaceHandle f);
@@ -597,12 +598,13 @@ private:
     Parameter edgeHVertexParameter(VertexHandle hexVh, CellHandle ch, const EdgeFan& fan) const;
 
     // Ports and darts
+    void clearHPortLists();
     template <class Test>
     void addHPorts(VertexHandle hexVh, CellHandle ch, const Parameter& p, HPortType type,
                    int element, Test leavesThrough,
                    std::span<const Direction> candidates = all6Directions);
     void addVertexHPorts(VertexHandle hexVh, CellHandle ch, VertexHandle ivh);
-    HPortHandle handleOf(HPort* port) const { return std::shared_ptr<HPort>(portStore, port); }
+    HPort& adopt(const HPortHandle& port);
     bool liesInCell(CellHandle ch, const HPort& port, Direction refDir, Direction normalDir);
     void addDarts(HPort& port, bool secondary);
     void enumerateAllDarts(bool secondary);
@@ -623,8 +625,8 @@ private:
     }
 
     // Links
-    template <int Link, class NextFace, class FoldRule>
-    bool walkToPartner(Dart& dart, NextFace nextFace, FoldRule foldRule);
+    template <int Link, class NextFace>
+    bool walkToPartner(Dart& dart, NextFace nextFace);
     template <class FaceTest>
     HalfFaceHandle firstExitFace(HalfFaceHandle previous, CellHandle cell, FaceTest test);
     bool traceAlong(Dart& dart, std::vector<HalfFaceHandle>& knownExits);
@@ -670,11 +672,13 @@ private:
     Vec3d areaVector(HalfFaceHandle hf) const;
     std::optional<std::array<VertexHandle, 8>> outputCorners(CellHandle c) const;
 
-    // What the spans and pointers above refer to. Ports and darts are shared with the handles that
-    // callers are given.
-    std::shared_ptr<Arena<HPort>> portStore = std::make_shared<Arena<HPort>>();
-    std::shared_ptr<Arena<Dart>> dartStore = std::make_shared<Arena<Dart>>();
-    DartCommons dartCommons{*this};
+    // What the spans and pointers above refer to. A dart given to a caller shares the whole store,
+    // so that its port and its partners live as long as it does.
+    struct Store : DartCommons {
+        using DartCommons::DartCommons;
+        Arena<Dart> darts;
+    };
+    std::shared_ptr<Store> store = std::make_shared<Store>(*this);
     Arena<HPort*> portListStore;
     Arena<Dart*> faceCycleStore;
     Arena<LocalUV> localUVStore;

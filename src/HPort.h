@@ -38,8 +38,9 @@ struct HPort {
     VertexHandle vertex;  ///< the H-vertex
     CellHandle cell;      ///< the tet
     HPortType type;
-    int incidentElement;      ///< by type: the tet, its halfface, or its edge
-    HalfEdgeHandle halfedge;  ///< the hex halfedge that starts along the port, once there is one
+    int incidentElement;  ///< by type: the tet, its halfface, or its edge
+    HalfEdgeHandle
+        halfedge;  ///< the hex halfedge last found along the port; it outlasts a deletion
 };
 
 /// Shared ownership of a port. All accessors need a valid handle.

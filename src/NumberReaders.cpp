@@ -5,6 +5,7 @@
 #include <cstring>
 #include <locale>
 #include <sstream>
+#include <type_traits>
 
 namespace Cubrel {
 namespace {
@@ -17,19 +18,23 @@ std::string whyNothing(const std::istream& in) {
     return in.eof() && !in.bad() ? "the end of the file" : "unreadable input";
 }
 
-/// The forms that std::from_chars refuses and a stream takes: a plus sign, a value that underflows.
+/// Reads as a stream does, which unlike std::from_chars takes a plus sign and values that
+/// underflow. Returns the length of the number at the start of the item, or 0 if there is none.
 template <class Number>
-bool extractSlowly(std::string_view item, Number& value) {
-    if (std::is_unsigned_v<Number> && item.starts_with('-')) return false;  // it would wrap around
+std::size_t extractSlowly(std::string_view item, Number& value) {
+    if (std::is_unsigned_v<Number> && item.starts_with('-')) return 0;  // it would wrap around
     std::istringstream stream{std::string(item)};
     stream.imbue(std::locale::classic());
-    return stream >> value && stream.eof();
+    if (!(stream >> value)) return 0;
+    return stream.eof() ? item.size() : static_cast<std::size_t>(stream.tellg());
 }
 
 }  // namespace
 
 TextReader::TextReader(std::istream& stream)
-    : in(stream), buffer(bufferSize), position(buffer.data()), end(position) {}
+    : in(stream.rdbuf()), buffer(bufferSize), position(buffer.data()), end(position) {
+    in.setstate(stream.rdstate());
+}
 
 bool TextReader::read(double& value) { return readNumber(value); }
 bool TextReader::read(std::int32_t& value) { return readNumber(value); }
@@ -37,14 +42,9 @@ bool TextReader::read(std::uint32_t& value) { return readNumber(value); }
 bool TextReader::read(std::uint64_t& value) { return readNumber(value); }
 
 bool TextReader::readLast(double& value) {
-    if (read(value)) return true;
-    // Letters and commas are no such marks: "4x" and "4,5" are more likely damaged numbers.
-    const auto mark = std::ranges::find_if_not(item, [](char c) {
-        return (c >= '+' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
-    if (mark == item.end() || !extractSlowly({item.begin(), mark}, value)) return false;
-    position -= item.end() - mark;
-    return true;
+    const std::size_t length = nextItem() ? extractSlowly(item, value) : 0;
+    position -= item.size() - length;
+    return length > 0;
 }
 
 template <class Number>
@@ -59,7 +59,8 @@ bool TextReader::readNumber(Number& value) {
     }
     if (!nextItem()) return false;
     const auto whole = std::from_chars(item.data(), position, value);
-    return (whole.ec == std::errc() && whole.ptr == position) || extractSlowly(item, value);
+    return (whole.ec == std::errc() && whole.ptr == position) ||
+           extractSlowly(item, value) == item.size();
 }
 
 bool TextReader::nextItem() {
@@ -85,7 +86,6 @@ bool TextReader::refill() {
 }
 
 void TextReader::returnUnread() {
-    in.clear(in.rdstate() & std::ios::badbit);  // reading ahead may have met the end
     in.rdbuf()->pubseekoff(position - end, std::ios::cur, std::ios::in);
 }
 

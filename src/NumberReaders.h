@@ -20,7 +20,7 @@ public:
     bool read(std::int32_t& value);
     bool read(std::uint32_t& value);
     bool read(std::uint64_t& value);
-    /// The last number of a mesh may also be ended by a mark, as in "4;" or "4#remark".
+    /// The last number of a mesh needs no white space after it, as in "4;" or "4#remark".
     bool readLast(double& value);
     std::string found() const;
 
@@ -33,7 +33,7 @@ private:
     bool nextItem();
     bool refill();
 
-    std::istream& in;
+    std::istream in;  // on the caller's buffer; reading ahead must not fail the caller's stream
     std::vector<char> buffer;
     const char* position;  // the first unread character
     const char* end;

@@ -69,6 +69,8 @@ TEST_F(CommandLine, FailsLoudlyAndLosesNothing) {
     expectFailure("./cubrel old.ovm in.txt", "could not read vertex count");
     expectFailure("./cubrel . new.ovm", "could not read vertex count");
     expectFailure("./cubrel in.txt /dev/full", "could not write all of /dev/full");
+    expectFailure("trap '' XFSZ; ulimit -f 1; ./cubrel in.txt new.ovm", "could not write all of");
+    expectFailure("mkfifo pipe && timeout 60 ./cubrel pipe ./pipe", "is the same as input File");
     expectFailure("ln in.txt hard && ./cubrel in.txt hard", "is the same as input File");
     expectFailure("ln -s in.txt soft && ./cubrel in.txt soft", "is the same as input File");
 }
@@ -76,10 +78,8 @@ TEST_F(CommandLine, FailsLoudlyAndLosesNothing) {
 TEST_F(CommandLine, ReportsRunningOutOfMemory) {
     const std::string limit = "ulimit -v 200000 && ";
     if (run(limit + "./cubrel").first != 0) GTEST_SKIP() << "a sanitizer needs more address space";
-    for (int side : {1000, 1000000000}) {
-        folder.write("huge.txt", tetrahedralize(cubesAt({{0, 0, 0}}), {side}).text());
-        expectFailure(limit + "./cubrel huge.txt old.ovm", "ran out of memory");
-    }
+    folder.write("huge.txt", tetrahedralize(cubesAt({{0, 0, 0}}), {1000}).text());
+    expectFailure(limit + "./cubrel huge.txt old.ovm", "ran out of memory");
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // Darts, their links and their repair, and the cells that are read off them.
 
-#include "support/Indices.h"
+#include <functional>
+#include <random>
+
 #include "support/OpenHarvester.h"
 #include "support/Results.h"
 
 namespace Cubrel::Test {
 namespace {
-
-using HF = HalfFaceHandle;
 
 /// n^3 hexahedra in the unit cube, in tets that each have a chart of their own.
 Tets cube(const Recipe& recipe) {
@@ -69,8 +69,13 @@ TEST(Darts, AreFoundByTheirExactFrame) {
         EXPECT_EQ(h.getNumDarts(false), count + 1);
         h.enumerateDarts();
         EXPECT_EQ(h.getNumDarts(false), count);
+
+        EXPECT_FALSE(h.getSecondaryDart(C(0), {9, 9, 9}, X, Z, Y));
+        h.enumerateDarts(std::make_shared<HPort>(X, Vec3d(9, 9, 9), V(0), C(0), CellHPort, 0),
+                         true);
+        EXPECT_TRUE(h.getSecondaryDart(C(0), {9, 9, 9}, X, Z, Y));
     }
-    EXPECT_TRUE(kept->isSecondary());
+    EXPECT_EQ(kept->getTracePort().parameter(), Vec3d(1, 0, 0));
 }
 
 TEST(Darts, KeepALinkThatWasTakenFromThem) {
@@ -86,6 +91,9 @@ TEST(Darts, KeepALinkThatWasTakenFromThem) {
     EXPECT_DEATH(first.connectAlpha<0>(&second), "dart->isSecondary");
 
     first.getUV() = Vec3d(1, 2, 3);
+    Dart copy = first;
+    copy.getUV()[0] = 7;
+    EXPECT_EQ(copy.getUV(), Vec3d(7, 2, 3));
     EXPECT_EQ(first.getUV(), Vec3d(1, 2, 3));
     EXPECT_EQ(second.getUV(), Vec3d());
     EXPECT_EQ(Dart::getTransitionBetweenFrames(X, Y, Z, {}, Y, X.flipped(), Z.flipped(), {1, 2, 3}),
@@ -107,6 +115,34 @@ TEST(FaceWalk, GivesUpAfter10001Crossings) {
         h.runUpToDarts();
         EXPECT_EQ(h.traceDart2(*h.getDart(C(0), {}, X, Y, Z)), crossings == 10001);
     }
+}
+
+TEST(FaceWalk, KeepsAnAlpha3PartnerThatIsSeveralSolidTetsAway) {
+    OpenHarvester h(
+        Tets{std::vector<Vec3d>(9),
+             {{{8, 0, 1, 4}, {{{35, 9, -38}, {41, 15, -42}, {37, 13, -40}, {39, 9, -40}}}},
+              {{2, 7, 1, 5}, {{{-26, 10, -29}, {-24, 12, -33}, {-28, 14, -33}, {-24, 10, -33}}}},
+              {{7, 1, 5, 6}, {{{-17, 16, 27}, {-15, 16, 31}, {-19, 10, 27}, {-21, 14, 29}}}},
+              {{2, 7, 3, 1}, {{{42, -17, 24}, {48, -13, 24}, {42, -11, 20}, {48, -13, 26}}}},
+              {{1, 6, 7, 3}, {{{-6, -45, -20}, {-2, -43, -20}, {-2, -45, -18}, {-6, -43, -18}}}}}});
+    h.runUpToLinks();
+
+    int farthest = 0;
+    for (const Dart* dart : h.allDarts()) {
+        if (!dart->isPrimary() || !dart->getAlpha<3>()) continue;
+        Frame f = dart->getFrame();
+        HF entry;
+        int solidTets = 0;
+        for (C c = dart->getCell(); c != dart->getAlpha<3>()->getCell();) {
+            solidTets += !h.isCellDegenerate(c);
+            const HF exit = h.alpha3NextFace(entry, c, f.point, f.trace, f.ref, f.normal);
+            ASSERT_TRUE(exit.is_valid());
+            h.doTransition(exit, c, f);
+            entry = h.inputMesh.opposite_halfface_handle(exit);
+        }
+        farthest = std::max(farthest, solidTets);
+    }
+    EXPECT_GT(farthest, 1);
 }
 
 TEST(FaceWalk, SettlesATieAsIfMovedAlongRefAndThenNormal) {
@@ -143,6 +179,56 @@ TEST(LinkRepair, CancelsEveryFoldAndMergesOnlyWhenAsked) {
     }
 }
 
+TEST(LinkRepair, IsolatesAPairAndJoinsItsNeighbours) {
+    OpenHarvester h(cube({6, 3, 0.5}));
+    h.runUpToLinks();
+    const std::vector<Dart*> darts = h.allDarts();
+    Dart* const dart = *std::ranges::find_if(
+        darts, [](const Dart* d) { return d->isPrimary() && d->crossesFold(0); });
+    Dart* const other = dart->getAlpha<0>();
+    Dart *const a = dart->getAlpha<1>(), *const b = other->getAlpha<1>();
+    ASSERT_NE(a, other);
+
+    h.fixProblem1(dart, false);
+    EXPECT_EQ(a->getAlpha<1>(), b);
+    for (int link = 0; link < 4; ++link)
+        EXPECT_FALSE(dart->getAlpha(link) || other->getAlpha(link));
+    EXPECT_TRUE(h.linksAreValid(/*repaired=*/false));
+    EXPECT_DEATH(h.fixProblem4(dart, false), "!= nullptr");
+}
+
+TEST(LocalUVs, StayPutAcrossAFold) {
+    OpenHarvester h(cube({6, 3, 0.5}));
+    h.runUpToLinks();
+    h.extractFacesFromDarts();
+    h.extractCellsFromDarts();
+    h.computeLocalUVsFromSecondaryDarts();
+    int folds = 0;
+    for (Dart* dart : h.allDarts()) {
+        Dart* const other = dart->getAlpha<0>();
+        const bool isFold = other->isAnti() != dart->isAnti();
+        folds += isFold;
+        ASSERT_EQ((dart->getUV() - other->getUV()).length(), isFold ? 0 : 1);
+    }
+    EXPECT_GT(folds, 0);
+}
+
+TEST(LocalUVs, FloodABrokenCellOfAnySize) {
+    OpenHarvester h(cube({20, 1}));
+    h.runUpToLinks();
+    std::vector<Dart*> darts = h.allDarts();
+    std::shuffle(darts.begin(), darts.end(), std::mt19937(1));
+    const int half = std::ranges::count_if(darts, &Dart::isPrimary);
+    std::stable_partition(darts.begin(), darts.end(), std::mem_fn(&Dart::isPrimary));
+    for (int i = 0; i < half; ++i) darts[i]->connectAlpha<2>(darts[half + i]);
+
+    h.extractFacesFromDarts();
+    h.extractCellsFromDarts();
+    h.computeLocalUVsFromSecondaryDarts();
+    EXPECT_EQ(h.cellDartTypeDifferences[C(0)], -48 * 20 * 20 * 20);
+    EXPECT_TRUE(resultOf(h).cells.empty());
+}
+
 class OneHexahedron : public testing::Test {
 protected:
     OneHexahedron() { h.extract(); }
@@ -170,6 +256,14 @@ TEST_F(OneHexahedron, IsRebuiltFromItsDarts) {
     EXPECT_EQ(h.addEdge(dart.getAlpha<0>()->getTracePort(), dart.getTracePort()),
               mesh.opposite_halfedge_handle(dart.getHalfedge()));
     EXPECT_FALSE(h.addEdge(dart.getTracePort(), {}).is_valid());
+
+    // Other ports between the same two H-vertices get an edge of their own.
+    const auto port = [](V v, Direction d) -> HPortHandle {
+        return std::make_shared<HPort>(d, Vec3d(99, 0, 0), v, C(0), CellHPort, 0);
+    };
+    const HE alongX = h.addEdge(port(V(0), X), port(V(1), X));
+    EXPECT_NE(h.addEdge(port(V(0), Y), port(V(1), X)), alongX);
+    EXPECT_EQ(h.addEdge(port(V(0), X), port(V(1), X)), alongX);
 }
 
 TEST_F(OneHexahedron, HasLocalUVsCongruentToItsCorners) {

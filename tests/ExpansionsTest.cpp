@@ -15,7 +15,7 @@ namespace {
 /// Always allocated at exactly the stated length, so that a sanitizer sees any access beyond it.
 using Components = std::vector<double>;
 
-constexpr int kCases = 2000;
+constexpr int trials = 2000;
 
 mpq_class valueOf(const Components& e) {
     mpq_class sum;
@@ -60,7 +60,7 @@ class Expansions : public testing::Test {
 protected:
     Expansions() { exactinit(); }
 
-    int below(int limit) { return static_cast<int>(random_() % limit); }
+    int below(int limit) { return static_cast<int>(engine() % limit); }
 
     /// Up to six components: zeros, short and full significands, and runs of ones that carry far.
     Components randomExpansion() {
@@ -68,7 +68,7 @@ protected:
         int exponent = -100 - below(60);
         for (double& component : e) {
             const int bits = below(2) ? 53 : 1 + below(53);
-            const std::uint64_t pattern = below(4) ? random_() : ~0ULL;
+            const std::uint64_t pattern = below(4) ? engine() : ~0ULL;
             const auto significand = static_cast<double>(pattern >> (64 - bits));
             component = (below(3) - 1) * std::ldexp(significand, exponent);
             exponent += bits + 1 + (below(2) ? 0 : below(20));
@@ -84,7 +84,7 @@ protected:
     }
 
 private:
-    std::mt19937_64 random_{1};
+    std::mt19937_64 engine{1};
 };
 
 TEST_F(Expansions, ConstantsAreThoseOfBinary64AndSurviveASecondInit) {
@@ -111,7 +111,7 @@ TEST_F(Expansions, SumsAreExact) {
         {"linear", linear_expansion_sum, Zeros::Kept, false},
         {"linear zeroelim", linear_expansion_sum_zeroelim, Zeros::Dropped, false},
     };
-    for (int i = 0; i < kCases && !HasFailure(); ++i) {
+    for (int i = 0; i < trials && !HasFailure(); ++i) {
         const Components e = randomExpansion(), f = randomPartner(e);
         const int m = std::ssize(e), n = std::ssize(f);
         const mpq_class value = valueOf(e) + valueOf(f);
@@ -127,7 +127,7 @@ TEST_F(Expansions, SumsAreExact) {
 }
 
 TEST_F(Expansions, GrowingAndScalingByADoubleAreExact) {
-    for (int i = 0; i < kCases && !HasFailure(); ++i) {
+    for (int i = 0; i < trials && !HasFailure(); ++i) {
         const Components e = randomExpansion();
         const int m = std::ssize(e);
         const double b = randomPartner(e).back();
@@ -145,7 +145,7 @@ TEST_F(Expansions, GrowingAndScalingByADoubleAreExact) {
 }
 
 TEST_F(Expansions, CompressAndEstimateComeWithinAnUlp) {
-    for (int i = 0; i < kCases && !HasFailure(); ++i) {
+    for (int i = 0; i < trials && !HasFailure(); ++i) {
         const Components e = randomExpansion();
         const int m = std::ssize(e);
         const mpq_class value = valueOf(e);

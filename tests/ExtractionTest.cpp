@@ -106,6 +106,21 @@ TEST(Extraction, EndsWellOnBrokenCharts) {
     }
 }
 
+TEST(Extraction, JoinsTouchingSolidsThatNoiseSetsApart) {
+    const Hexes solids = cubesAt({{0, 0, 0}, {1, 1, 0}, {2, 2, 1}});
+    for (unsigned seed = 0; seed < 4;
+         ++seed)  // grid points inside the shared edges, or at their ends
+        for (const Recipe& recipe : {Recipe{3, 2, 0.1}, Recipe{4, 2}})
+            EXPECT_TRUE(isSameMesh(extracted(scrambled(tetrahedralize(solids, recipe), seed, 1e-9)),
+                                   subdivide(solids, recipe.hexesPerSide), 1e-7));
+}
+
+TEST(Extraction, GivesUpOnAChartAtAWrongScaleBeforeFillingMemory) {
+    OpenHarvester harvester(cornerTet(1e5));
+    EXPECT_THROW(harvester.extract(), std::bad_alloc);
+    EXPECT_EQ(harvester.intermediateHexMesh.n_vertices(), 0u);
+}
+
 TEST(Extraction, WorksAtBothEndsOfThe32BitRange) {
     Tets tets = tetrahedralize(unitCube, {.hexesPerSide = 2});
     for (auto& cell : tets.cells)

@@ -101,6 +101,7 @@ TEST(FileAccessor, TakesEveryDecimalFormAndLeavesWhatFollows) {
     std::istringstream in(
         "\t+4\r\n0 0 0 1 0 0\v0 1 0\f0 0 1 01\r\n+0 1 2\n3 +1 .5 1.E0 1e-999 -.1e+1 -2147483648 "
         "0 0 0 0 0 2147483647#remarks");
+    in.exceptions(std::ios::failbit);
     Content content;
     ASSERT_TRUE(readFromStream(in, content.mesh, content.parameters));
     EXPECT_EQ(content.parameters[CellHandle(0)][VertexHandle(0)], Vec3d(1, 0.5, 1));
@@ -138,7 +139,7 @@ TEST(FileAccessor, RefusesDamagedText) {
          "cell 0: expected four different vertices, found 1 twice"},
         {positions + "2 0 1 2 3" + chart + "1 2 0 3" + chart, misfit},
         {cell + "0 0", parameter + end},
-        {cell + "0 0 0 4 0 0 0 4 0 0 0 4,5", parameter + "\"4,5\""},
+        {cell + "0 0 0 4 0 0 0 4 0 0 0 x4", parameter + "\"x4\""},
         {cell + "-inf", parameter + "\"-inf\""},
         {cell + "2147483648",
          "cell 0: expected a parameter within the 32-bit integer range, found \"2147483648\""},

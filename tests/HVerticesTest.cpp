@@ -9,8 +9,6 @@
 namespace Cubrel::Test {
 namespace {
 
-using HF = HalfFaceHandle;
-
 std::vector<Parameter> gridBox(int low, int high) {
     std::vector<Parameter> points;
     for (int x = low; x <= high; ++x)

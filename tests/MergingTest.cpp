@@ -44,6 +44,30 @@ TEST(EquivalenceClasses, AFlatTetKeepsOneVertexPerGridPoint) {
     }
 }
 
+TEST(EquivalenceClasses, AFlatTetJoinsNothingThatIsOffItsGrid) {
+    // A flat tet touches two solid ones in an edge each, and folds those edges onto each other.
+    for (double shift : {0.0, 0.25}) {
+        Tets tets = selfCharted({{0, 0, 0},
+                                 {2, 0, 0},
+                                 {0, 1, 0},
+                                 {0, 0, 1},
+                                 {0, 0, 5},
+                                 {2, 0, 5},
+                                 {0, 1, 5},
+                                 {0, 0, 6}},
+                                {{0, 1, 2, 3}, {4, 5, 6, 7}});
+        const Vec3d from(shift, 0, 0), to(2 + shift, 0, 0);
+        tets.cells.push_back({{0, 1, 4, 5}, {from, to, from, to}});
+        OpenHarvester h(tets);
+        h.runUpToLinks();
+        for (double x : {0, 1}) {
+            const V low = h.hexVertexAt({x, 0, 0});
+            h.degeneracyEquivalenceClassJoin(low);
+            EXPECT_EQ(h.equivalenceClasses[low.idx()].size() != 1, shift == 0);
+        }
+    }
+}
+
 TEST(EquivalenceClasses, OppositeFacesJoinCornerToCorner) {
     // Glue two separate cubes along one face each.
     OpenHarvester h(tetrahedralize(cubesAt({{0, 0, 0}, {2, 0, 0}}), {}));
@@ -74,10 +98,16 @@ TEST(MergePosition, PicksTheCornerInAnyUnitOfLength) {
         Tets tet = cornerTet(8);
         for (Vec3d& p : tet.points) p = p * unit;
         EXPECT_EQ(merged(tet, {{unit, 0, 0}, {0, 0, 0}, {0, unit, 0}}), Vec3d());
-        // Far apart on opposite edges, both errors are large.
-        const Position chosen = merged(tet, {{4 * unit, 0, 0}, {0, 4 * unit, 4 * unit}});
-        EXPECT_TRUE(chosen == Vec3d(4 * unit, 0, 0) || chosen == Vec3d(0, 4 * unit, 4 * unit));
+        // Each is off the other's plane. The errors are 8 and 2 square units, however large.
+        EXPECT_EQ(merged(tet, {{0, unit, 4 * unit}, {2 * unit, unit, 0}}),
+                  Vec3d(2 * unit, unit, 0));
     }
+}
+
+TEST(MergePosition, IsTheFirstMemberWhenNoErrorIsANumber) {
+    Tets tet = cornerTet(1);
+    for (Vec3d& p : tet.points) p = p * 1e200;
+    EXPECT_EQ(merged(tet, {{1e200, 0, 0}, {0, 0, 0}}), Vec3d(1e200, 0, 0));
 }
 
 TEST(MergePosition, UsesTheOuterSidesOfTheBoundaryFaces) {

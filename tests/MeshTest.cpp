@@ -9,11 +9,6 @@
 namespace Cubrel::Test {
 namespace {
 
-using V = VertexHandle;
-using HE = HalfEdgeHandle;
-using HF = HalfFaceHandle;
-using C = CellHandle;
-
 TEST(TetMesh, NumbersAndOrdersItsElements) {
     const TetrahedralMesh mesh = twoTets();
     EXPECT_EQ(indices(mesh.cell_halffaces(C(0))), (Indices{0, 2, 4, 6}));

@@ -18,7 +18,7 @@ namespace {
 using Point = std::vector<double>;
 using Points = std::vector<Point>;
 
-constexpr int kCasesPerFamily = 2000;
+constexpr int casesPerFamily = 2000;
 
 template <auto function, int Count>
 double call(const Points& points) {
@@ -41,24 +41,24 @@ struct Predicate {
 
 void PrintTo(const Predicate& predicate, std::ostream* out) { *out << predicate.name; }
 
-const Predicate kOrient2d{"orient2d",
-                          2,
-                          false,
-                          call<orient2d, 3>,
-                          call<orient2dexact, 3>,
-                          call<orient2dslow, 3>,
-                          call<orient2dfast, 3>};
-const Predicate kOrient3d{"orient3d",
-                          3,
-                          false,
-                          call<orient3d, 4>,
-                          call<orient3dexact, 4>,
-                          call<orient3dslow, 4>,
-                          call<orient3dfast, 4>};
-const Predicate kInCircle{
+const Predicate orient2dForms{"orient2d",
+                              2,
+                              false,
+                              call<orient2d, 3>,
+                              call<orient2dexact, 3>,
+                              call<orient2dslow, 3>,
+                              call<orient2dfast, 3>};
+const Predicate orient3dForms{"orient3d",
+                              3,
+                              false,
+                              call<orient3d, 4>,
+                              call<orient3dexact, 4>,
+                              call<orient3dslow, 4>,
+                              call<orient3dfast, 4>};
+const Predicate inCircleForms{
     "incircle",           2, true, call<incircle, 4>, call<incircleexact, 4>, call<incircleslow, 4>,
     call<incirclefast, 4>};
-const Predicate kInSphere{
+const Predicate inSphereForms{
     "insphere",           3, true, call<insphere, 5>, call<insphereexact, 5>, call<insphereslow, 5>,
     call<inspherefast, 5>};
 
@@ -103,11 +103,11 @@ class Predicates : public testing::TestWithParam<Predicate> {
 protected:
     Predicates() { exactinit(); }
 
-    int between(int low, int high) { return low + static_cast<int>(random_() % (high - low + 1)); }
+    int between(int low, int high) { return low + static_cast<int>(engine() % (high - low + 1)); }
 
     /// An integer of either sign below 2^bits.
     double integer(int bits) {
-        const auto magnitude = static_cast<double>(random_() >> (64 - bits));
+        const auto magnitude = static_cast<double>(engine() >> (64 - bits));
         return between(0, 1) ? magnitude : -magnitude;
     }
 
@@ -164,7 +164,7 @@ protected:
 
     void expectExactSigns(auto family) {
         const Predicate& predicate = GetParam();
-        for (int i = 0; i < kCasesPerFamily; ++i) {
+        for (int i = 0; i < casesPerFamily; ++i) {
             const Points points = family();
             const int expected = sgn(oracle(predicate, points));
             ASSERT_EQ(sign(predicate.adaptive(points)), expected) << describe(points);
@@ -174,12 +174,12 @@ protected:
     }
 
 private:
-    std::mt19937_64 random_{1};
+    std::mt19937_64 engine{1};
 };
 
 TEST_P(Predicates, AllFormsGiveTheDeterminantItselfOnHalfIntegers) {
     const Predicate& predicate = GetParam();
-    for (int i = 0; i < kCasesPerFamily; ++i) {
+    for (int i = 0; i < casesPerFamily; ++i) {
         const Points points =
             makePoints([&] { return makePoint([&] { return between(-2, 2) / 2.0; }); });
         const double expected = oracle(predicate, points).get_d();
@@ -228,7 +228,9 @@ TEST_P(Predicates, IntegersCloseToALongDiagonal) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(, Predicates, testing::Values(kOrient2d, kOrient3d, kInCircle, kInSphere),
+INSTANTIATE_TEST_SUITE_P(, Predicates,
+                         testing::Values(orient2dForms, orient3dForms, inCircleForms,
+                                         inSphereForms),
                          testing::PrintToStringParamName());
 
 TEST(PredicateSigns, FollowTheGeometricConventions) {
@@ -238,13 +240,13 @@ TEST(PredicateSigns, FollowTheGeometricConventions) {
         Points points;
         int expected;
     } cases[] = {
-        {kOrient2d, {{0, 0}, {1, 0}, {0, 1}}, 1},
-        {kOrient2d, {{0.5 + 0x1p-53, 0.5}, {12, 12}, {24, 24}}, -1},
-        {kOrient3d, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, -1},
-        {kInCircle, {{1, 0}, {0, 1}, {-1, 0}, {0, 0}}, 1},
-        {kInCircle, {{1, 0}, {0, 1}, {-1, 0}, {2, 0}}, -1},
-        {kInSphere, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, 0}}, 1},
-        {kInSphere, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.5, 0.5, 0.5}}, -1},
+        {orient2dForms, {{0, 0}, {1, 0}, {0, 1}}, 1},
+        {orient2dForms, {{0.5 + 0x1p-53, 0.5}, {12, 12}, {24, 24}}, -1},
+        {orient3dForms, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, -1},
+        {inCircleForms, {{1, 0}, {0, 1}, {-1, 0}, {0, 0}}, 1},
+        {inCircleForms, {{1, 0}, {0, 1}, {-1, 0}, {2, 0}}, -1},
+        {inSphereForms, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, 0}}, 1},
+        {inSphereForms, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.5, 0.5, 0.5}}, -1},
     };
     for (const auto& [predicate, points, expected] : cases) {
         EXPECT_EQ(sign(predicate.adaptive(points)), expected) << predicate.name << describe(points);

@@ -8,8 +8,6 @@
 namespace Cubrel::Test {
 namespace {
 
-using HF = HalfFaceHandle;
-
 /// Two tets that share halffaces 6 and 7, with the second chart mapped by g.
 Tets twoCharts(const GridIsomorphism& g) {
     Tets tets = selfCharted({{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 0, 3}, {2, 2, 2}},

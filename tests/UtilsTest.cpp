@@ -8,10 +8,6 @@
 namespace Cubrel::Test {
 namespace {
 
-using V = VertexHandle;
-using HE = HalfEdgeHandle;
-using HF = HalfFaceHandle;
-
 TEST(Utils, FindsIncidencesInATet) {
     // Cell 1 has the halffaces 7 (1 2 3), 8 (1 3 4), 10 (1 4 2), 12 (2 4 3); the edges are
     // 01 12 20 23 30 31 34 41 42.

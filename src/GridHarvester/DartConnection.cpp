@@ -1,8 +1,6 @@
 // These three walks never leave their grid point p: they turn through the tets around it, so only
 // faces that contain p can be exits.
 
-#include <utility>
-
 #include "DerivedExactPredicates.h"
 #include "GridHarvester.h"
 #include "GridHarvester/FaceWalk.h"
@@ -57,12 +55,9 @@ void GridHarvester::connectDartsToPreviousSecondaryDart() {
 }
 
 bool GridHarvester::connectDartToPreviousSecondaryDart(Dart& dart) {
-    return walkToPartner<1>(
-        dart,
-        [&](HalfFaceHandle entry, CellHandle cell, const Frame& f) {
-            return alpha1NextFace(entry, cell, f.point, f.trace, f.ref, f.normal);
-        },
-        [](Frame&, Frame& target) { std::swap(target.trace, target.ref); });
+    return walkToPartner<1>(dart, [&](HalfFaceHandle entry, CellHandle cell, const Frame& f) {
+        return alpha1NextFace(entry, cell, f.point, f.trace, f.ref, f.normal);
+    });
 }
 
 HalfFaceHandle GridHarvester::alpha1NextFace(HalfFaceHandle previous, CellHandle cell,
@@ -95,15 +90,9 @@ void GridHarvester::connectDartsToNeighborSecondaryDart() {
 
 bool GridHarvester::connectDartToNeighborSecondaryDart2(Dart& dart) {
     CUBREL_ASSERT(!isCellDegenerate(dart.getCell()));
-    return walkToPartner<2>(
-        dart,
-        [&](HalfFaceHandle entry, CellHandle cell, const Frame& f) {
-            return alpha2NextFace(entry, cell, f.point, f.trace, f.ref, f.normal);
-        },
-        [](Frame& carried, Frame& target) {
-            std::swap(carried.ref, carried.normal);
-            std::swap(target.ref, target.normal);
-        });
+    return walkToPartner<2>(dart, [&](HalfFaceHandle entry, CellHandle cell, const Frame& f) {
+        return alpha2NextFace(entry, cell, f.point, f.trace, f.ref, f.normal);
+    });
 }
 
 HalfFaceHandle GridHarvester::alpha2NextFace(HalfFaceHandle previous, CellHandle cell,
@@ -130,17 +119,14 @@ void GridHarvester::connectDartsToOppositeSecondaryDart() {
 }
 
 bool GridHarvester::connectDartToOppositeSecondaryDart(Dart& dart) {
-    // In sound charts the partner is at most one tet with volume away.
+    // In sound charts the partner is at most one tet with volume away. Among degenerate tets
+    // it can be a few more, and is still the right one; a walk through a hundred is lost.
     constexpr int mostSolidCells = 100;
-    int solidCellsLeft = 0;
-    return walkToPartner<3>(
-        dart,
-        [&](HalfFaceHandle entry, CellHandle cell, const Frame& f) {
-            if (!isCellDegenerate(cell) && ++solidCellsLeft > mostSolidCells)
-                return HalfFaceHandle();
-            return alpha3NextFace(entry, cell, f.point, f.trace, f.ref, f.normal);
-        },
-        [](Frame&, Frame& target) { target.normal.flip(); });
+    int solidCellsPassed = 0;
+    return walkToPartner<3>(dart, [&](HalfFaceHandle entry, CellHandle cell, const Frame& f) {
+        if (!isCellDegenerate(cell) && ++solidCellsPassed > mostSolidCells) return HalfFaceHandle();
+        return alpha3NextFace(entry, cell, f.point, f.trace, f.ref, f.normal);
+    });
 }
 
 HalfFaceHandle GridHarvester::alpha3NextFace(HalfFaceHandle previous, CellHandle cell,

@@ -61,9 +61,8 @@ void GridHarvester::enumerateAllDarts(bool secondary) {
 void GridHarvester::enumerateDarts(const HPortHandle& port, bool secondary) {
     for (const Dart& dart : (secondary ? secondaryDarts : primaryDarts)[port.vertex()])
         CUBREL_ASSERT(dart.alpha == std::array<Dart*, 4>{});
-    dartCommons.adoptedPorts.push_back(port);
     secondaryDartIndex.reset();
-    addDarts(*port.get(), secondary);
+    addDarts(adopt(port), secondary);
 }
 
 void GridHarvester::addDarts(HPort& port, bool secondary) {
@@ -73,14 +72,14 @@ void GridHarvester::addDarts(HPort& port, bool secondary) {
     for (Direction ref : orthogonalDirections(port.dir)) {
         const Direction normal = flipped == secondary ? port.dir % ref : ref % port.dir;
         if (liesInCell(port.cell, port, ref, normal))
-            dartStore->append(list, Dart(dartCommons, port, ref, normal, flipped));
+            store->darts.append(list, Dart(*store, port, ref, normal, flipped));
     }
 }
 
 std::shared_ptr<Dart> GridHarvester::getSecondaryDart(CellHandle ch, const Parameter& param,
                                                       Direction trace, Direction ref,
                                                       Direction normal) {
-    return {dartStore, findSecondaryDart(ch, {param, trace, ref, normal})};
+    return {store, findSecondaryDart(ch, {param, trace, ref, normal})};
 }
 
 std::shared_ptr<Dart> GridHarvester::getDart(CellHandle ch, const Parameter& param, Direction trace,
@@ -89,7 +88,7 @@ std::shared_ptr<Dart> GridHarvester::getDart(CellHandle ch, const Parameter& par
         if (port->parameter != param || port->dir != trace) continue;
         for (Dart& dart : primaryDarts[port->vertex])
             if (dart.getCell() == ch && dart.getFrame() == Frame{param, trace, ref, normal})
-                return {dartStore, &dart};
+                return {store, &dart};
     }
     CUBREL_ASSERT(false);
 }

@@ -83,22 +83,16 @@ bool GridHarvester::traceDart2(Dart& dart) {
 bool GridHarvester::traceAlong(Dart& dart, std::vector<HalfFaceHandle>& knownExits) {
     std::size_t step = 0;
     bool metTie = false;
-    return walkToPartner<0>(
-        dart,
-        [&](HalfFaceHandle entry, CellHandle cell, const Frame& frame) {
-            if (step++ < knownExits.size()) return knownExits[step - 1];
-            const HalfFaceHandle exit = firstExitFace(entry, cell, [&](HalfFaceHandle hf) {
-                const Crossing answer = crossing(chartPoints(hf), frame);
-                metTie |= answer.wasTie;
-                return answer.crosses;
-            });
-            if (!metTie) knownExits.push_back(exit);
-            return exit;
-        },
-        [](Frame& carried, Frame& target) {  // the same edge, run from its other end
-            std::swap(carried.point, target.point);
-            std::swap(carried.trace, target.trace);
+    return walkToPartner<0>(dart, [&](HalfFaceHandle entry, CellHandle cell, const Frame& frame) {
+        if (step++ < knownExits.size()) return knownExits[step - 1];
+        const HalfFaceHandle exit = firstExitFace(entry, cell, [&](HalfFaceHandle hf) {
+            const Crossing answer = crossing(chartPoints(hf), frame);
+            metTie |= answer.wasTie;
+            return answer.crosses;
         });
+        if (!metTie) knownExits.push_back(exit);
+        return exit;
+    });
 }
 
 HalfFaceHandle GridHarvester::alpha0NextFace(HalfFaceHandle previous, CellHandle cell,

@@ -2,8 +2,6 @@
 
 // The one walk behind all four links.
 
-#include <array>
-
 #include "DerivedExactPredicates.h"
 #include "GridHarvester.h"
 
@@ -13,12 +11,12 @@ namespace Cubrel {
 ///
 /// It carries the dart's frame, by which nextFace(entry halfface, cell, frame) picks the exit, and
 /// the frame of the partner. Where it enters or leaves flipped tets the parametrization folds back
-/// on itself, and foldRule(carried, target) says what to look for on the other sheet.
+/// on itself, and so does the walk: the partner is then the dart's own flag on the other sheet.
 ///
 /// The walk fails at the boundary, without an exit, or when it has gone on for so long that it can
 /// only be circling in broken charts.
-template <int Link, class NextFace, class FoldRule>
-bool GridHarvester::walkToPartner(Dart& dart, NextFace nextFace, FoldRule foldRule) {
+template <int Link, class NextFace>
+bool GridHarvester::walkToPartner(Dart& dart, NextFace nextFace) {
     constexpr int mostCrossings = 10001;
     CellHandle cell = dart.getCell();
     Frame carried = dart.getFrame(), target = carried.across(Link);
@@ -40,7 +38,9 @@ bool GridHarvester::walkToPartner(Dart& dart, NextFace nextFace, FoldRule foldRu
 
         if (isCellFlipped(cell) != flipped) {
             flipped = !flipped;
-            foldRule(carried, target);
+            target = target.across(Link);
+            // The exit tests of alpha1 and alpha3 hold for both senses; the others must turn round.
+            if (Link == 0 || Link == 2) carried = carried.across(Link);
         }
     }
 }

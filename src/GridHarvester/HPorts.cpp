@@ -23,11 +23,20 @@ bool mayEnter(const std::array<Parameter, 4>& corners, Direction step) {
 
 }  // namespace
 
-void GridHarvester::enumerateHPorts() {
+void GridHarvester::clearHPortLists() {
     vertexHPorts.reset();
+    portListStore = {};
     cellHPorts = {};
     cellHPorts.addEmptyLists(inputMesh.n_cells());
+}
 
+HPort& GridHarvester::adopt(const HPortHandle& port) {
+    store->adoptedPorts.emplace(port.get(), port);
+    return *port.get();
+}
+
+void GridHarvester::enumerateHPorts() {
+    clearHPortLists();
     for (VertexHandle hexVh : intermediateHexMesh.vertices()) {
         switch (vertexTypes[hexVh]) {
             case VHVertex: enumerateVertexHPorts(hexVh); break;
@@ -45,7 +54,7 @@ void GridHarvester::addHPorts(VertexHandle hexVh, CellHandle ch, const Parameter
                               std::span<const Direction> candidates) {
     for (Direction d : candidates) {
         if (!leavesThrough(d)) continue;
-        HPort* const port = &portStore->store(HPort(d, p, hexVh, ch, type, element));
+        HPort* const port = &store->ports->store(HPort(d, p, hexVh, ch, type, element));
         portListStore.append(vertexHPorts[hexVh], port);
         cellHPorts.append(ch.idx(), port);
     }
@@ -136,7 +145,7 @@ void GridHarvester::enumerateCellHPorts(VertexHandle hexVh) {
 HPortHandle GridHarvester::findPort(CellHandle ch, Direction dir, const Parameter& param) {
     CUBREL_ASSERT(isInCellRelaxed(ch, param));
     for (HPort* port : cellHPorts[ch.idx()])
-        if (port->dir == dir && port->parameter == param) return handleOf(port);
+        if (port->dir == dir && port->parameter == param) return store->handleOf(port);
     return {};
 }
 

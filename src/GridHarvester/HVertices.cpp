@@ -88,8 +88,7 @@ private:
 // Every element is searched once, in one chart, and for the points of its interior only. So each
 // grid point is found exactly once, except where the charts overlap.
 void GridHarvester::extractHVertices() {
-    intermediateHexMesh.clear(false);
-    secondaryDartIndex.reset();
+    discardHexMesh();
     reserveDarts();
 
     const auto runAddedBy = [&](auto search) {
@@ -113,16 +112,26 @@ void GridHarvester::extractHVertices() {
         tetCellHexVertices[c] = runAddedBy([&] { addCellHVertices(c); });
 }
 
+void GridHarvester::discardHexMesh() {
+    intermediateHexMesh.clear(false);
+    clearHPortLists();
+    secondaryDartIndex.reset();
+    equivalenceClasses.clear();
+    faceCycleStore = {};
+    store = std::make_shared<Store>(*this);
+}
+
 /// A system that grants memory piece by piece may kill the process when it runs out, whereas it
 /// refuses a single request that it can never meet. So ask for the darts at once, and before the
-/// search: a parametrization at a wrong scale then fails promptly and with a message.
+/// search: a parametrization at a wrong scale then fails promptly and with a message. The volume
+/// only estimates their number: it misses flat charts, and counts slabs between grid planes.
 void GridHarvester::reserveDarts() {
     double hexahedra = 0;
     for (CellHandle c : inputMesh.cells())
         if (const auto u = chartPoints(c); GridScan::boxHoldsAGridPoint(u))
             hexahedra += std::abs(orient3d(u[0].data(), u[1].data(), u[2].data(), u[3].data())) / 6;
-    dartStore->reserve(std::size_t{48} *
-                       checkedIndex<int>(static_cast<std::size_t>(std::min(hexahedra, 0x1p31))));
+    store->darts.reserve(std::size_t{48} *
+                         checkedIndex<int>(static_cast<std::size_t>(std::min(hexahedra, 0x1p31))));
 }
 
 VertexHandle GridHarvester::addHVertex(const Position& position, HVertexType type, int element,

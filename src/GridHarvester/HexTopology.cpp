@@ -1,4 +1,4 @@
-#include <algorithm>
+#include <utility>
 
 #include "DartSearch.h"
 #include "GridHarvester.h"
@@ -9,7 +9,7 @@ namespace Cubrel {
 
 HalfEdgeHandle GridHarvester::addEdge(const HPortHandle& from, const HPortHandle& to) {
     if (!from.isValid() || !to.isValid()) return {};
-    return findOrAddEdge(*from.get(), *to.get());
+    return findOrAddEdge(adopt(from), adopt(to));
 }
 
 /// Two H-vertices can be joined by several edges, which only their ports tell apart.
@@ -26,11 +26,14 @@ HalfEdgeHandle GridHarvester::findOrAddEdge(HPort& from, HPort& to) {
                *halfedgeHPorts[mesh.opposite_halfedge_handle(he)] == to;
     };
 
-    // Up to eight darts ask for each edge, and the port remembers the last answer.
-    if (const HalfEdgeHandle last = from.halfedge;
-        from.vertex != to.vertex && static_cast<std::size_t>(last.idx()) < halfedgeHPorts.size() &&
-        joinsThem(last))
+    // Up to eight darts ask for each edge, and the port remembers the last answer. That may be a
+    // deleted edge, or the second halfedge of a loop whose first one fits too.
+    const HalfEdgeHandle last = from.halfedge;
+    if (last.is_valid() && std::cmp_less(last.idx(), halfedgeHPorts.size()) &&
+        from.vertex != to.vertex && joinsThem(last))
         return useHalfedge(last);
+
+    // Mostly the vertices have no edge yet, which is far cheaper to learn than comparing ports.
     if (mesh.find_halfedge(from.vertex, to.vertex).is_valid())
         for (HalfEdgeHandle he : mesh.outgoing_halfedges(from.vertex))
             if (joinsThem(he)) return useHalfedge(he);
@@ -43,7 +46,7 @@ HalfEdgeHandle GridHarvester::findOrAddEdge(HPort& from, HPort& to) {
 
 void GridHarvester::extractFacesFromDarts() {
     deleteHexFaces();
-    dartCommons.relinked = false;  // no count is left that could be out of date
+    store->relinked = false;  // no count is left that could be out of date
     intermediateHexMesh.reserve_cells(intermediateHexMesh.n_vertices());
     for (VertexHandle v : intermediateHexMesh.vertices()) {
         prefetchFaceCycles(primaryDarts[v]);
@@ -195,7 +198,7 @@ int GridHarvester::dartTypeDifference(Dart* start) {
 // Each halfface and cell is counted when it is made, while its darts are in the cache. Only a
 // change of links can make that count wrong.
 void GridHarvester::calculateDifferencesInDartTypes() {
-    if (!std::exchange(dartCommons.relinked, false)) return;
+    if (!std::exchange(store->relinked, false)) return;
     for (CellHandle c : intermediateHexMesh.cells()) calculateDifferencesInDartTypes(c);
     for (HalfFaceHandle hf : intermediateHexMesh.halffaces()) calculateDifferencesInDartTypes(hf);
 }

@@ -37,7 +37,7 @@ template <int Link>
 bool GridHarvester::cancelAllAlong(bool merge) {
     bool cancelled = false;
     forEachPrimaryDart([&](Dart& dart) {
-        if (dart.crossesFold(Link)) cancelled = cancelAlong<Link>(&dart, merge);
+        if (dart.crossesFold(Link)) cancelled |= cancelAlong<Link>(&dart, merge);
     });
     return cancelled;
 }
@@ -82,8 +82,8 @@ void GridHarvester::reconnectDarts(CellHandle cell, HalfFaceHandle halfface, Ver
     const auto dartAt = [&](VertexHandle v) {
         return std::ranges::find(cycle, v, [](const Dart* dart) { return dart->getVertex(); });
     };
-    if (dartAt(first) != cycle.end() && dartAt(second) != cycle.end())
-        reconnectSecondaryDartsOld(*dartAt(first), *dartAt(second));
+    const auto a = dartAt(first), b = dartAt(second);
+    if (a != cycle.end() && b != cycle.end()) reconnectSecondaryDartsOld(*a, *b);
 
     for (Dart* dart : cycle) dart->getHalfface() = HalfFaceHandle();
     for (Dart* dart : cycle)

@@ -85,7 +85,7 @@ void GridHarvester::computeLocalUVFromSecondaryDarts(Dart* dart, CellHandle c,
         visited.push_back(current);
 
         flooded[current->getVertex().idx()] = flag.corner;
-        current->setUV(flag.corner);
+        current->uvSlot = flag.corner;
 
         for (int link = 0; link <= 2; ++link)
             if (Dart* next = current->getAlpha(link); search.isNew(next))
@@ -102,7 +102,7 @@ void GridHarvester::showLocalUVs(CellHandle c) {
 
     const auto vertices = intermediateHexMesh.cell_vertices(c);
     for (std::size_t i = 0; i < localUVs[c].size(); ++i)
-        if (const LocalUV uv = localUVs[c][i]) vertexLocalUVs[vertices[i]] = dartCommons.uvs[*uv];
+        if (const LocalUV uv = localUVs[c][i]) vertexLocalUVs[vertices[i]] = store->uvs[*uv].value;
 }
 
 }  // namespace Cubrel

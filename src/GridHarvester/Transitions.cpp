@@ -114,7 +114,7 @@ HalfFaceHandle GridHarvester::rotateAroundHalfedge(CellHandle c, HalfEdgeHandle 
                                                    bool forward) const {
     if (forward) he = inputMesh.opposite_halfedge_handle(he);
     // A turn asks for one edge again and again, so its list is in the cache, unlike c's faces.
-    if (const auto around = inputMesh.halfedge_halffaces(he); around.size() <= 16)
+    if (const auto around = inputMesh.halfedge_halffaces(he); around.size() <= inputMesh.lowValence)
         for (HalfFaceHandle hf : around)
             if (inputMesh.incident_cell(hf) == c) return hf;
     const HalfFaceHandle exit = getIncidentHalfFaceInCell(inputMesh, c, he);

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "mesh/Meshes.h"
+#include "Meshes.h"
 
 namespace Cubrel::IO {
 

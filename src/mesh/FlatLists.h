@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "mesh/Prefetch.h"
+#include "Prefetch.h"
 
 namespace Cubrel {
 

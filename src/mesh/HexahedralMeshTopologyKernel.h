@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "Assertion.h"
-#include "mesh/TopologyKernel.h"
+#include "../Assertion.h"
+#include "TopologyKernel.h"
 
 namespace Cubrel {
 

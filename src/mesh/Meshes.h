@@ -1,9 +1,11 @@
 #pragma once
 
-#include "mesh/HexahedralMeshTopologyKernel.h"
-#include "mesh/TetrahedralMeshTopologyKernel.h"
-#include "mesh/TopologyKernel.h"
-#include "mesh/VectorT.h"
+#include <vector>
+
+#include "HexahedralMeshTopologyKernel.h"
+#include "TetrahedralMeshTopologyKernel.h"
+#include "TopologyKernel.h"
+#include "VectorT.h"
 
 namespace Cubrel {
 

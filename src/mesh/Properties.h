@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "mesh/Handles.h"
+#include "Handles.h"
 
 namespace Cubrel {
 

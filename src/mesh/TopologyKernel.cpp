@@ -278,11 +278,9 @@ HalfFaceHandle TopologyKernel::find_halfface(std::span<const HalfEdgeHandle> hal
     const HalfEdgeHandle rarest = std::ranges::min(
         halfedges, {}, [this](HalfEdgeHandle he) { return halfedge_halffaces(he).size(); });
     for (HalfFaceHandle hf : halfedge_halffaces(rarest)) {
-        // The edges' lists are at hand and mostly short; the face itself would be another cache
-        // miss.
         const auto isHeld = [&](HalfEdgeHandle he) {
             const auto forward = edgeHalffaces[edge_handle(he).idx()];
-            return forward.size() > 16
+            return forward.size() > lowValence
                        ? halfface_has_halfedge(hf, he)
                        : std::ranges::count(forward, HalfFaceHandle(hf.idx() ^ (he.idx() & 1))) > 0;
         };

@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
-#include "mesh/FlatLists.h"
-#include "mesh/HandleView.h"
-#include "mesh/Handles.h"
-#include "mesh/Properties.h"
+#include "FlatLists.h"
+#include "HandleView.h"
+#include "Handles.h"
+#include "Properties.h"
 
 namespace Cubrel {
 
@@ -21,6 +21,10 @@ namespace Cubrel {
 /// invalidates.
 class TopologyKernel : public PropertyOwner {
 public:
+    /// Up to this many faces, scanning an edge's list is faster than the cache misses of looking at
+    /// the faces themselves. Beyond it, searches must not scan, or they would become quadratic.
+    static constexpr std::size_t lowValence = 16;
+
     // Building
 
     VertexHandle add_vertex();

@@ -3,9 +3,8 @@
 #include <array>
 #include <cmath>
 #include <ostream>
-#include <type_traits>
 
-#include "StrictArithmetic.h"
+#include "../StrictArithmetic.h"
 
 namespace Cubrel {
 

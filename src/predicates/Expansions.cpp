@@ -17,12 +17,12 @@ enum class Zeros { Keep, Drop };
 template <Zeros zeros>
 class Writer {
 public:
-    explicit Writer(double* h) : h_(h) {}
+    explicit Writer(double* h) : out(h) {}
 
     /// A dropped zero is stored too, then overwritten: a branch here would be unpredictable.
     void append(double component) {
-        h_[size_] = component;
-        size_ += zeros == Zeros::Keep || component != 0;
+        out[size] = component;
+        size += zeros == Zeros::Keep || component != 0;
     }
 
     /// Appends the error, which no later term can reach, and returns the value to go on with.
@@ -34,27 +34,27 @@ public:
     /// Appends the largest component and returns the length.
     int finish(double component) {
         append(component);
-        return size_ > 0 ? size_ : 1;
+        return size > 0 ? size : 1;
     }
 
 private:
-    double* h_;
-    int size_ = 0;
+    double* out;
+    int size = 0;
 };
 
 /// Reads the components of two expansions in order of increasing magnitude.
 class Merge {
 public:
     Merge(int m, const double* e, int n, const double* f)
-        : e_(e), eEnd_(e + m), f_(f), fEnd_(f + n) {}
+        : eNext(e), eEnd(e + m), fNext(f), fEnd(f + n) {}
 
-    bool anyLeft() const { return e_ != eEnd_ || f_ != fEnd_; }
+    bool anyLeft() const { return eNext != eEnd || fNext != fEnd; }
 
     double next() {
-        if (e_ == eEnd_) return *f_++;
-        if (f_ == fEnd_) return *e_++;
-        const bool eIsSmaller = (*f_ > *e_) == (*f_ > -*e_);
-        return eIsSmaller ? *e_++ : *f_++;
+        if (eNext == eEnd) return *fNext++;
+        if (fNext == fEnd) return *eNext++;
+        const bool eIsSmaller = (*fNext > *eNext) == (*fNext > -*eNext);
+        return eIsSmaller ? *eNext++ : *fNext++;
     }
 
     Rounded sumOfFirstTwo() {
@@ -63,7 +63,7 @@ public:
     }
 
 private:
-    const double *e_, *eEnd_, *f_, *fEnd_;
+    const double *eNext, *eEnd, *fNext, *fEnd;
 };
 
 template <Zeros zeros>

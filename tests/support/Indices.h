@@ -3,7 +3,14 @@
 #include <initializer_list>
 #include <vector>
 
+#include "mesh/Handles.h"
+
 namespace Cubrel::Test {
+
+using V = VertexHandle;
+using HE = HalfEdgeHandle;
+using HF = HalfFaceHandle;
+using C = CellHandle;
 
 using Indices = std::vector<int>;
 

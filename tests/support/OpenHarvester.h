@@ -5,11 +5,10 @@
 #include "GridHarvester.h"
 #include "support/Files.h"
 #include "support/Generator.h"
+#include "support/Indices.h"
 
 namespace Cubrel::Test {
 
-using V = VertexHandle;
-using C = CellHandle;
 inline const Direction X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
 
 /// One tet with the corners (0, 0, 0) and `size` along each axis.
@@ -27,7 +26,7 @@ public:
 
     using GridHarvester::cellDartTypeDifferences, GridHarvester::equivalenceClasses,
         GridHarvester::halffaceDartTypeDifferences, GridHarvester::halffacePrimaryDarts,
-        GridHarvester::hexVertexParameters, GridHarvester::incidentCells, GridHarvester::inputMesh,
+        GridHarvester::hexVertexParameters, GridHarvester::inputMesh,
         GridHarvester::intermediateHexMesh, GridHarvester::primaryDarts, GridHarvester::rotations,
         GridHarvester::secondaryDarts, GridHarvester::vertexHPorts, GridHarvester::vertexLocalUVs,
         GridHarvester::vertexTypes;
