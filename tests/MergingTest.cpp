@@ -104,6 +104,12 @@ TEST(MergePosition, PicksTheCornerInAnyUnitOfLength) {
     }
 }
 
+TEST(MergePosition, HasAMeanEvenWhereTheSumOverflows) {
+    Tets tet = cornerTet(1);
+    for (Vec3d& p : tet.points) p[2] += 1.5e308;
+    EXPECT_EQ(merged(tet, {{1, 0, 1.5e308}, {0, 1, 1.5e308}}, false), Vec3d(0.5, 0.5, 1.5e308));
+}
+
 TEST(MergePosition, IsTheFirstMemberWhenNoErrorIsANumber) {
     Tets tet = cornerTet(1);
     for (Vec3d& p : tet.points) p = p * 1e200;

@@ -35,9 +35,13 @@ Position GridHarvester::getMergePosition(unsigned int equivalenceClass, bool kee
 }
 
 Position GridHarvester::meanPosition(const std::vector<int>& members) const {
-    Position sum;
-    for (int member : members) sum += intermediateHexMesh.vertex(VertexHandle(member));
-    return sum / static_cast<double>(members.size());
+    const auto meanOfScaled = [&](double scale) {
+        Position sum;
+        for (int member : members) sum += intermediateHexMesh.vertex(VertexHandle(member)) * scale;
+        return sum / static_cast<double>(members.size()) / scale;
+    };
+    const Position mean = meanOfScaled(1);
+    return std::isfinite(mean.sqrnorm()) ? mean : meanOfScaled(0x1p-32);  // the sum may overflow
 }
 
 Position GridHarvester::getComplicatedMergePosition(unsigned int equivalenceClass) const {
