@@ -13,6 +13,7 @@ has() {
     case $1 in
         g++) has_command "${CXX:-c++}" ;;
         clang) has_command clang++ ;;
+        llvm) has_command llvm-symbolizer ;;
         libgtest-dev) has_header gtest/gtest.h ;;
         libgmock-dev) has_header gmock/gmock.h ;;
         libgmp-dev) has_header gmpxx.h ;;
