@@ -24,23 +24,13 @@ bool isPipe(const std::string& name) {
 
 bool isInFileGood(const std::string& name) { return isPipe(name) || std::ifstream(name).good(); }
 
-bool isMissing(const std::string& name) {
-    std::error_code ignored;
-    return fs::status(name, ignored).type() == fs::file_type::not_found;
-}
-
-/// Removes the file itself, not a link to it.
-void removeFile(const std::string& name) {
-    std::error_code ignored;
-    fs::remove(fs::canonical(name, ignored), ignored);
-}
-
 /// Leaves things as it finds them: an existing file keeps its content, and a new one is removed.
 bool isOutFileGood(const std::string& name) {
     if (isPipe(name)) return true;
-    const bool isNew = isMissing(name);
+    std::error_code ignored;
+    const bool isNew = fs::status(name, ignored).type() == fs::file_type::not_found;
     if (!std::ofstream(name, std::ios::app).good()) return false;
-    if (isNew) removeFile(name);
+    if (isNew) fs::remove(fs::canonical(name, ignored), ignored);  // the file, not a link to it
     return true;
 }
 
@@ -73,9 +63,5 @@ int main(int argc, char* argv[]) {
     const std::string in = argv[1], out = argv[2];
     if (!areFilesGood(in, out)) return 1;
     if (!areFilesGood(in, out)) return 1;  // once more, since trying the output changed the folder
-
-    const bool isNew = isMissing(out);
-    if (Cubrel::extractHexMesh(in, out)) return 0;
-    if (isNew) removeFile(out);  // half a file could pass for a result
-    return 1;
+    return Cubrel::extractHexMesh(in, out) ? 0 : 1;
 }

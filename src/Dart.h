@@ -16,9 +16,8 @@
 
 namespace Cubrel {
 
-class GridHarvester;
-
 class Dart;
+class GridHarvester;
 
 /// What the darts of one extraction have in common. Darts take most of a run's memory and cause
 /// most of its cache misses, so whatever they can do without is kept here.

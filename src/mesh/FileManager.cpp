@@ -1,5 +1,6 @@
 #include "mesh/FileManager.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -27,6 +28,9 @@ void writeSizedList(TextWriter& out, const Handles& handles) {
 bool FileManager::write(const std::string& fileName, const TopologyKernel& mesh,
                         const std::function<Vec3d(VertexHandle)>& position) {
     CUBREL_ASSERT(!mesh.needs_garbage_collection());
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const bool isNew = fs::status(fileName, ignored).type() == fs::file_type::not_found;
     std::ofstream file(fileName, std::ios::binary);
     if (!file.is_open()) {
         std::cerr << "could not open " << fileName << " for writing" << std::endl;
@@ -53,8 +57,10 @@ bool FileManager::write(const std::string& fileName, const TopologyKernel& mesh,
     for (CellHandle c : mesh.cells()) writeSizedList(out, mesh.cell_halffaces(c));
 
     if (out.finish()) file.close();  // some file systems report a full disk only now
-    if (!file) std::cerr << "could not write all of " << fileName << std::endl;
-    return file.good();
+    if (file.good()) return true;
+    std::cerr << "could not write all of " << fileName << std::endl;
+    if (isNew) fs::remove(fs::canonical(fileName, ignored), ignored);  // it could pass for a result
+    return false;
 }
 
 }  // namespace Cubrel::IO
