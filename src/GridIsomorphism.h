@@ -20,9 +20,8 @@ public:
     /// The rotation with the first two columns of m as the images of X and Y. Nothing is validated.
     constexpr explicit RestrictedRotation(const Matrix4x4T<double>& m) {
         const int xAxis = m(1, 0) != 0 ? 1 : m(2, 0) != 0 ? 2 : 0;
-        const int skip = m((xAxis + 1) % 3, 1) == 0;
-        const int yAxis = (xAxis + 1 + skip) % 3;
-        code = 8 * xAxis + 4 * (m(xAxis, 0) < 0) + 2 * skip + (m(yAxis, 1) < 0);
+        const int yAxis = (xAxis + (m((xAxis + 1) % 3, 1) != 0 ? 1 : 2)) % 3;
+        *this = fromImages(2 * xAxis + (m(xAxis, 0) < 0), 2 * yAxis + (m(yAxis, 1) < 0));
     }
 
     /// The rotation with the given images of +X and +Y, numbered as for transformAxis.

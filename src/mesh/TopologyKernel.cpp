@@ -57,12 +57,11 @@ CellHandle TopologyKernel::appendCell(std::span<const HalfFaceHandle> halffaces)
     for (HalfFaceHandle hf : halffaces) halffaceCells[hf.idx()] = c;
 
     for (VertexHandle v : scratchVertices) vertexCells.prefetch(v.idx());
-    std::erase_if(scratchVertices, [&](VertexHandle v) {
-        if (!vertex_cells(v).empty() && vertex_cells(v).back() == c) return true;
-        vertexCells.append(v.idx(), c);
-        return false;
-    });
     std::sort(scratchVertices.begin(), scratchVertices.end());
+    scratchVertices.erase(std::unique(scratchVertices.begin(), scratchVertices.end()),
+                          scratchVertices.end());
+    for (VertexHandle v : scratchVertices) vertexCells.append(v.idx(), c);
+
     cellVertices.add(scratchVertices);
     cellHalffaces.add(halffaces);
     deletedCells.push_back(false);
