@@ -573,6 +573,7 @@ private:
     bool isSingularBoundaryEdge(EdgeHandle e);
 
     // Sanitizing and perturbation
+    void snapCollapsedFaces();
     bool propagateWithinFan(const Parameter& p, VertexHandle v, CellHandle c);
     void propagateToWaitingCells(const Parameter& p, VertexHandle v, CellHandle c);
     void truncateEveryFan(VertexHandle v, bool roundToIntegers);

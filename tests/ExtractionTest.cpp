@@ -79,6 +79,15 @@ INSTANTIATE_TEST_SUITE_P(, KnownMesh,
                                     charts[std::get<1>(test.param)].name;
                          });
 
+TEST(Extraction, LosesNothingToNoiseOnCollapsedFaces) {
+    const Hexes blocks = star(3);
+    const Tets flattened = tetrahedralize(blocks, {3, 3, 0.3, 1});
+    for (double noise : {1e-12, 1e-10, 1e-7})
+        EXPECT_TRUE(
+            isSameMesh(extracted(scrambled(flattened, 1, noise)), subdivide(blocks, 3), 1e-5))
+            << noise;
+}
+
 // There is no right answer for these, and hexahedra may be missing. What is there must be usable.
 TEST(Extraction, EndsWellOnBrokenCharts) {
     std::mt19937 random(1);
@@ -113,6 +122,20 @@ TEST(Extraction, JoinsTouchingSolidsThatNoiseSetsApart) {
         for (const Recipe& recipe : {Recipe{3, 2, 0.1}, Recipe{4, 2}})
             EXPECT_TRUE(isSameMesh(extracted(scrambled(tetrahedralize(solids, recipe), seed, 1e-9)),
                                    subdivide(solids, recipe.hexesPerSide), 1e-7));
+}
+
+TEST(Extraction, SnapsTheCreasesOfEverySolidThatTouches) {
+    const Hexes solids = cubesAt({{0, 0, 0}, {1, 1, 0}, {2, 2, 1}});
+    Tets tets = tetrahedralize(solids, {3, 2});
+    // Creases miss their grid lines, and the two sides of the shared edge disagree along it too.
+    const std::size_t tetsPerSolid = tets.cells.size() / solids.cells.size();
+    for (std::size_t c = 0; c < tets.cells.size(); ++c)
+        for (Vec3d& p : tets.cells[c].chart)
+            if (std::count_if(p.data(), p.data() + 3, [](double x) { return x == 0 || x == 3; }) >
+                1)
+                p += Vec3d(1e-5, -1e-5, 1e-5) * (1 + c / tetsPerSolid);
+    for (unsigned seed = 0; seed < 4; ++seed)
+        EXPECT_TRUE(isSameMesh(extracted(scrambled(tets, seed)), subdivide(solids, 3), 1e-4));
 }
 
 TEST(Extraction, GivesUpOnAChartAtAWrongScaleBeforeFillingMemory) {

@@ -103,17 +103,30 @@ TEST(HVertices, AreNumberedByCarrierAndThenAlongTheAxes) {
     for (const auto& [v, p] : expected) EXPECT_EQ(h.hexVertexParameters[V(v)], p);
 }
 
-TEST(HVertices, OfASliverLieInTheSliver) {
-    // The grid point is the centroid of a tet that is 2^-40 thick in its chart.
-    Tets tets = cornerTet(1);
-    const Vec3d centre(41, 37, -29), u(0.375, 0.125, 0.25), v(-0.125, 0.4375, 0.0625);
-    const Vec3d up(0, 0, 0x1p-41);
-    tets.cells[0].chart = {centre + u + up, centre - u + up, centre + v - up, centre - v - up};
-    for (Vec3d& p : tets.points) p += Vec3d(10.1, 20.2, 30.3);
-    OpenHarvester h(tets);
-    h.extractHVertices();
-    ASSERT_EQ(h.intermediateHexMesh.n_vertices(), 1u);
-    EXPECT_LT((h.intermediateHexMesh.vertex(V(0)) - Vec3d(10.35, 20.45, 30.55)).length(), 1e-9);
+TEST(HVertices, OfASliverLieAtTheirBarycentricPlace) {
+    // A tet or a face, about 1e-12 thick. Its first corner is placed so that the grid point has
+    // these weights; the others use all the bits that leave that sum exact.
+    const Vec3d gridPoint(900, 800, 700);
+    std::mt19937_64 random(1);
+    const auto any = [&] { return std::ldexp(random() >> 27, -42); };  // below 1/32
+    for (int trial = 0; trial < 20; ++trial) {
+        const bool inFace = trial % 2;
+        const double weights[]{1, 3, 5, inFace ? 0.0 : 7.0};
+        Tets tets = cornerTet(1);
+        auto& chart = tets.cells[0].chart;
+        chart.fill(gridPoint);
+        for (int k = 1; k < 4; ++k) {
+            const double x = any(), y = inFace && k < 3 ? x : any();
+            const Vec3d offset(x, y, x + y + k * 0x1p-42);
+            chart[k] += offset;
+            chart[0] += offset * -weights[k];
+        }
+        OpenHarvester h(tets);
+        h.extractHVertices();
+        ASSERT_EQ(h.intermediateHexMesh.n_vertices(), 1u);
+        const Vec3d expected = Vec3d(weights[1], weights[2], weights[3]) / (inFace ? 9 : 16);
+        EXPECT_LT((h.intermediateHexMesh.vertex(V(0)) - expected).length(), 1e-12) << trial;
+    }
 }
 
 TEST(HVertices, GetPortsInATouchingTetOnlyIfTheyAreGridPointsThere) {

@@ -93,6 +93,33 @@ TEST(Transitions, BreakTiesByTheOrderOfTheRotations) {
         EXPECT_EQ(h.rotations.at(next++), GridIsomorphism(code, {}));
 }
 
+TEST(Transitions, OfACollapsedFaceAreNotChosenByNoise) {
+    // The face lies along X, off the grid lines. A half turn about it would fit the noise best.
+    Tets tets = twoCharts(GridHarvester::identity);
+    for (int i = 0; i < 3; ++i) {
+        const Vec3d onLine(i, 0.5, 0.5), noise(1e-10 * i, 1e-10 * i * i, 0);
+        tets.cells[0].chart[i + 1] = onLine + noise;
+        tets.cells[1].chart[i] = onLine - noise;
+    }
+    EXPECT_EQ(OpenHarvester(tets).getTransitionFunction(HF(6)), GridHarvester::identity);
+}
+
+TEST(Transitions, OfATinyFaceAreTheTrueOnes) {
+    // Every rotation about the centre of a grid cube leaves a whole translation.
+    for (double size : {1e-4, 1e-6, 1e-8}) {
+        for (int code = 0; code < 24; ++code) {
+            const GridIsomorphism g(code, {3, -2, 0});
+            Tets tets = twoCharts(GridHarvester::identity);
+            for (auto& cell : tets.cells)
+                for (Vec3d& p : cell.chart) p = Vec3d(0.5, 0.5, 0.5) + p * size;
+            for (Vec3d& p : tets.cells[1].chart) p = g.transform_point(p + Vec3d(1e-10, 0, 0));
+            OpenHarvester h(tets);
+            h.sanitizeParametrization(true, false);
+            EXPECT_EQ(h.getTransitionFunction(HF(6)), g) << size;
+        }
+    }
+}
+
 TEST(Singularities, AreTheHubOfAStarAndTheCreasesOfItsBoundary) {
     for (int valence : {3, 4, 5}) {
         OpenHarvester h(scrambled(tetrahedralize(star(valence), {2, 1, 0.1}), 1));

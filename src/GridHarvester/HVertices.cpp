@@ -8,6 +8,7 @@
 #include "GridHarvester/Neighbourhoods.h"
 #include "GridHarvester/Tolerances.h"
 #include "Utils.h"
+#include "predicates/Determinants.h"
 
 namespace Cubrel {
 namespace {
@@ -21,16 +22,20 @@ int dominantAxis(const Parameter& a, const Parameter& b) {
 }
 
 // Sizes that are accurate for the thinnest elements, up to a factor common to all of one plane.
+// They sum the whole expansion: the predicates return its leading component, which has the right
+// sign but can be far from the value.
 
 double sizeOf(const std::array<Parameter, 4>& p) {
-    return std::abs(orient3dexact(p[0].data(), p[1].data(), p[2].data(), p[3].data()));
+    return std::abs(
+        exact::exactOrient3d(p[0].data(), p[1].data(), p[2].data(), p[3].data()).estimate());
 }
 
 double sizeOf(const std::array<Parameter, 3>& p) {
     double sum = 0;
     for (int axis = 0; axis < 3; ++axis) {
         const auto shadow = [&](int i) { return Vec2d(p[i][axis], p[i][(axis + 1) % 3]); };
-        sum += std::abs(orient2dexact(shadow(0).data(), shadow(1).data(), shadow(2).data()));
+        sum += std::abs(
+            exact::exactOrient2d(shadow(0).data(), shadow(1).data(), shadow(2).data()).estimate());
     }
     return sum;
 }
@@ -230,7 +235,7 @@ Parameter GridHarvester::edgeHVertexParameter(VertexHandle hexVh, CellHandle ch,
     const auto [from, to] = chartPoints(ch, e);
     const Parameter there = from + (to - from) * ((p[axis] - a[axis]) / (b[axis] - a[axis]));
     const Parameter nearest = roundVector(there);
-    return (nearest - there).length() <= boundarySnapDistance && isOnEdge(ch, e, nearest) ? nearest
+    return (nearest - there).length() <= singularSnapDistance && isOnEdge(ch, e, nearest) ? nearest
                                                                                           : there;
 }
 

@@ -17,6 +17,13 @@ Parameter truncated(const Parameter& p, bool roundToIntegers) {
     return roundToIntegers ? roundVector(coarse) + Vec3d() : coarse;  // adding 0 turns -0 into 0
 }
 
+/// p, moved onto each grid plane that it is within that distance of.
+Parameter snappedToGridPlanes(Parameter p, double distance) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(std::round(p[i]) - p[i]) <= distance) p[i] = std::round(p[i]);
+    return p;
+}
+
 /// The integer that all three coordinates are nearly, but not all exactly, equal to.
 std::optional<double> nearbyGridPlane(const std::array<Parameter, 3>& triangle, int axis) {
     const double plane =
@@ -30,7 +37,9 @@ std::optional<double> nearbyGridPlane(const std::array<Parameter, 3>& triangle, 
 }  // namespace
 
 void GridHarvester::sanitizeParametrization(bool snapBoundary, bool roundToIntegers) {
-    // Transitions and singular edges come from the charts as they were read, and then stay.
+    snapCollapsedFaces();
+
+    // Transitions and singular edges come from the charts as they are now, and then stay.
     computeCellTypes();
     calculateValences();
     calculateEdgeSingularities();
@@ -38,6 +47,23 @@ void GridHarvester::sanitizeParametrization(bool snapBoundary, bool roundToInteg
     truncatePrecision(roundToIntegers);
     if (snapBoundary) projectBoundaryFaces();
     computeCellTypes();
+}
+
+/// The transition of a collapsed face is a guess. That is harmless if the face has no area, since
+/// no walk then crosses it and every guess agrees on its vertices; noise would undo both. There are
+/// no transitions yet to carry a snap, so each chart is snapped on its own.
+void GridHarvester::snapCollapsedFaces() {
+    std::vector<bool> onCollapsedFace(inputMesh.n_vertices());
+    for (CellHandle c : inputMesh.cells())
+        for (HalfFaceHandle hf : inputMesh.cell_halffaces(c))
+            if (isCollapsed(chartPoints(hf)) && cellAcross(hf).is_valid())
+                for (VertexHandle v : inputMesh.get_halfface_vertices(hf))
+                    onCollapsedFace[v.idx()] = true;
+
+    for (VertexHandle v : inputMesh.vertices())
+        if (onCollapsedFace[v.idx()])
+            for (CellHandle c : inputMesh.vertex_cells(v))
+                parameter(c, v) = snappedToGridPlanes(parameter(c, v), collapseDistance);
 }
 
 void GridHarvester::truncatePrecision(bool roundToIntegers) {
@@ -55,15 +81,15 @@ void GridHarvester::truncatePrecision(bool roundToIntegers) {
 }
 
 /// Where solids touch, no transition ties their charts together. Each is truncated on its own and
-/// rid of its noise, so that they agree on which grid planes the shared vertex lies in.
+/// rid of its noise, so that they agree on which grid planes the shared vertex lies in. Snapping
+/// plane by plane serves a fan whether its own singular edges make a line there or a corner.
 void GridHarvester::truncateEveryFan(VertexHandle v, bool roundToIntegers) {
+    const double distance = isSingularVertex(v) ? singularSnapDistance : boundarySnapDistance;
     for (CellHandle c : inputMesh.vertex_cells(v)) scratch.awaitsParameter[c.idx()] = true;
     for (CellHandle c : inputMesh.vertex_cells(v)) {
         if (!scratch.awaitsParameter[c.idx()]) continue;
-        Parameter p = truncated(parameter(c, v), roundToIntegers);
-        for (int i = 0; i < 3; ++i)
-            if (std::abs(std::round(p[i]) - p[i]) <= boundarySnapDistance) p[i] = std::round(p[i]);
-        propagateToWaitingCells(p, v, c);
+        const Parameter p = truncated(parameter(c, v), roundToIntegers);
+        propagateToWaitingCells(snappedToGridPlanes(p, distance), v, c);
     }
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <limits>
 
 #include "GridHarvester.h"
@@ -33,22 +34,34 @@ Transition withTranslation(GridIsomorphism rotation, const Triangle& a, const Tr
     return rotation;
 }
 
-bool takesOnto(const Transition& transition, const Triangle& a, const Triangle& b) {
+/// The largest distance between a corner of b and the image of its counterpart in a.
+double miss(const Transition& transition, const Triangle& a, const Triangle& b) {
+    double largest = 0;
     for (int i = 0; i < 3; ++i)
-        if ((transition.transform_point(a[i]) - b[i]).length() >= singularSnapDistance)
-            return false;
-    return true;
+        largest = std::max(largest, (transition.transform_point(a[i]) - b[i]).length());
+    return largest;
 }
 
+/// The best fit, unless the face has collapsed or that fit misses it: then the first rotation that
+/// maps the face to within its noise, if there is one.
+///
+/// Several rotations fit the edges of a face without area. Noise must not choose among them, and
+/// one that leaves no whole translation would tear the charts apart.
 Transition fitTransition(const std::vector<GridIsomorphism>& rotations, const Triangle& a,
                          const Triangle& b) {
     const Transition best = withTranslation(bestRotation(rotations, a, b), a, b);
-    if (takesOnto(best, a, b)) return best;
+    double noise = singularSnapDistance;
+    if (isCollapsed(a)) {
+        // The least miss shows the noise. A fixed bound would also tie the rotations of a face that
+        // is merely tiny, and whose charts agree well enough to tell the true one.
+        for (const GridIsomorphism& rotation : rotations)
+            noise = std::min(noise, tieFactor * miss(withTranslation(rotation, a, b), a, b));
+    } else if (miss(best, a, b) < noise) {
+        return best;
+    }
 
-    // Several rotations fit the edges of a face without area, but only some of them leave a whole
-    // translation. Any other would tear the charts apart when parameters are carried across.
     for (const GridIsomorphism& rotation : rotations)
-        if (const Transition other = withTranslation(rotation, a, b); takesOnto(other, a, b))
+        if (const Transition other = withTranslation(rotation, a, b); miss(other, a, b) <= noise)
             return other;
     return best;
 }
