@@ -10,6 +10,8 @@
 
 enum ORIENTATION { ORI_NEGATIVE = -1, ORI_ZERO = 0, ORI_POSITIVE = 1 };
 
+inline namespace CubrelPredicates {
+
 /// +1 if a, b, c run counter-clockwise, -1 if clockwise, 0 if they are collinear.
 inline int sign_orient2d(const double* a, const double* b, const double* c) {
     const double x = orient2d(a, b, c);
@@ -21,6 +23,8 @@ inline int sign_orient3d(const double* a, const double* b, const double* c, cons
     const double x = orient3d(a, b, c, d);
     return (x > 0) - (x < 0);
 }
+
+}  // namespace CubrelPredicates
 
 namespace Cubrel {
 

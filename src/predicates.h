@@ -7,6 +7,10 @@
 
 #include "StrictArithmetic.h"
 
+// Callers' programs often have an epsilon or an orient3d of their own. The namespace keeps those
+// apart from these for the linker, while code that includes this header can use the bare names.
+inline namespace CubrelPredicates {
+
 /// Computes the constants below, which are zero until then. Call it before any other routine.
 void exactinit();
 
@@ -111,3 +115,5 @@ int compress(int m, const double* e, double* h);
 
 /// The value of e, summed in plain arithmetic.
 double estimate(int m, const double* e);
+
+}  // namespace CubrelPredicates

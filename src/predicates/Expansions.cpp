@@ -3,6 +3,8 @@
 
 using namespace Cubrel::exact;
 
+inline namespace CubrelPredicates {
+
 double epsilon, splitter, resulterrbound;
 double ccwerrboundA, ccwerrboundB, ccwerrboundC;
 double o3derrboundA, o3derrboundB, o3derrboundC;
@@ -209,3 +211,5 @@ double estimate(int m, const double* e) {
     for (int i = 1; i < m; ++i) sum += e[i];
     return sum;
 }
+
+}  // namespace CubrelPredicates

@@ -8,6 +8,7 @@
 
 using namespace Cubrel::exact;
 
+inline namespace CubrelPredicates {
 namespace {
 
 Vector<3> liftedHead(const double* p, const double* origin) {
@@ -77,3 +78,5 @@ double incircleslow(const double* a, const double* b, const double* c, const dou
 double incirclefast(const double* a, const double* b, const double* c, const double* d) {
     return det3(liftedHead(a, d), liftedHead(b, d), liftedHead(c, d));
 }
+
+}  // namespace CubrelPredicates

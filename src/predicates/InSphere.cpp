@@ -8,6 +8,7 @@
 
 using namespace Cubrel::exact;
 
+inline namespace CubrelPredicates {
 namespace {
 
 /// A 4 x 4 determinant along its column of heights: term(p, q, r, s) is |p|^2 * det3(q, r, s).
@@ -83,3 +84,5 @@ double inspherefast(const double* a, const double* b, const double* c, const dou
                     const double* e) {
     return alongHeights(plainTerm, head<3>(a, e), head<3>(b, e), head<3>(c, e), head<3>(d, e));
 }
+
+}  // namespace CubrelPredicates

@@ -6,6 +6,7 @@
 
 using namespace Cubrel::exact;
 
+inline namespace CubrelPredicates {
 namespace {
 
 /// True only if all coordinates are integers below 2^Bits times one common power of two, as small
@@ -108,3 +109,5 @@ double orient3dslow(const double* a, const double* b, const double* c, const dou
 double orient3dfast(const double* a, const double* b, const double* c, const double* d) {
     return det3(head<3>(a, d), head<3>(b, d), head<3>(c, d));
 }
+
+}  // namespace CubrelPredicates
