@@ -12,7 +12,12 @@ GridIsomorphism transitionBetween(const Frame& from, const Frame& to) {
 }  // namespace
 
 DartCommons::DartCommons(GridHarvester& owner) : gridHarvester(owner) {
-    for (int k = 0; k < 8; ++k) uvs.push_back({Vec3d(k >> 2, k >> 1 & 1, k & 1), nullptr});
+    for (std::uint32_t k = 0; k < sharedUVs; ++k) uvs.emplace_back(k >> 2, k >> 1 & 1, k & 1);
+}
+
+std::uint32_t DartCommons::copyUV(std::uint32_t slot) {
+    uvs.push_back(uvs[slot]);
+    return checkedIndex<std::uint32_t>(uvs.size() - 1);
 }
 
 HPortHandle DartCommons::handleOf(HPort* port) const {
@@ -32,12 +37,8 @@ CellHandle Dart::getHexCell() const {
 }
 
 Vec3d& Dart::getUV() {
-    auto& uvs = commons->uvs;
-    if (uvs[uvSlot].owner != this) {  // the caller may write, and other darts share the value
-        uvs.push_back({uvs[uvSlot].value, this});
-        uvSlot = checkedIndex<std::uint32_t>(uvs.size() - 1);
-    }
-    return uvs[uvSlot].value;
+    if (uvSlot < DartCommons::sharedUVs) uvSlot = commons->copyUV(uvSlot);  // the caller may write
+    return commons->uvs[uvSlot];
 }
 
 GridIsomorphism Dart::getTransitionToAlpha(int link) const {

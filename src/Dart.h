@@ -32,13 +32,12 @@ struct DartCommons {
     /// Ports that callers have handed in, kept alive for the darts and edges that point to them.
     std::map<const HPort*, HPortHandle> adoptedPorts;
 
-    struct UV {
-        Vec3d value;
-        const Dart* owner;
-    };
-    /// The corners of the unit cube by the number 4u + 2v + w, which belong to no dart; then the
-    /// copies that darts have handed out for writing.
-    std::deque<UV> uvs;
+    /// The corners of the unit cube by the number 4u + 2v + w, which darts share; then the values
+    /// that may be written to, each of which belongs to one dart.
+    std::deque<Vec3d> uvs;
+    static constexpr std::uint32_t sharedUVs = 8;
+    /// Appends a copy of the value in a slot, and returns the new slot.
+    std::uint32_t copyUV(std::uint32_t slot);
 
     /// Set whenever a link changes.
     bool relinked = false;
@@ -55,6 +54,10 @@ public:
     /// The dart must lie in the port's tet (GridHarvester::isDartInCell). It can be used until the
     /// harvester extracts its H-vertices anew.
     Dart(GridHarvester& harvester, const HPortHandle& port, Direction ref, Direction normal);
+
+    /// Copies every member, the links too. The copy has the same uv, but not the same storage.
+    Dart(const Dart& other) : refDir(other.refDir), normalDir(other.normalDir) { *this = other; }
+    Dart& operator=(const Dart& other);
 
     /// Compares the port and the directions only.
     bool operator==(const Dart& other) const {
@@ -159,6 +162,22 @@ private:
 };
 
 static_assert(sizeof(Dart) == 64, "A dart is meant to fill one cache line.");
+
+inline Dart& Dart::operator=(const Dart& other) {
+    alpha = other.alpha;
+    tracePort = other.tracePort;
+    commons = other.commons;
+    halfedge = other.halfedge;
+    halfface = other.halfface;
+    uvSlot = other.uvSlot < DartCommons::sharedUVs ? other.uvSlot : commons->copyUV(other.uvSlot);
+    refDir = other.refDir;
+    normalDir = other.normalDir;
+    visited = other.visited;
+    anti = other.anti;
+    primary = other.primary;
+    folds = other.folds;
+    return *this;
+}
 
 /// Darts have no stored form: reads nothing.
 inline std::istream& deserialize(std::istream& in, Dart&) { return in; }

@@ -90,11 +90,16 @@ TEST(Darts, KeepALinkThatWasTakenFromThem) {
     EXPECT_DEATH(target.connectAlpha<0>(&first), "this->isPrimary");
     EXPECT_DEATH(first.connectAlpha<0>(&second), "dart->isSecondary");
 
-    first.getUV() = Vec3d(1, 2, 3);
-    Dart copy = first;
-    copy.getUV()[0] = 7;
-    EXPECT_EQ(copy.getUV(), Vec3d(7, 2, 3));
-    EXPECT_EQ(first.getUV(), Vec3d(1, 2, 3));
+    target.getUV() = Vec3d(1, 2, 3);
+    Dart copy = target, assigned = first;
+    assigned = target;
+    target.getUV()[0] = 7;
+    for (Dart* dart : {&copy, &assigned}) {
+        EXPECT_EQ(*dart, target);
+        EXPECT_EQ(dart->getAlpha<2>(), &second);
+        EXPECT_EQ(std::exchange(dart->getUV(), {}), Vec3d(1, 2, 3));
+    }
+    EXPECT_EQ(target.getUV(), Vec3d(7, 2, 3));
     EXPECT_EQ(second.getUV(), Vec3d());
     EXPECT_EQ(Dart::getTransitionBetweenFrames(X, Y, Z, {}, Y, X.flipped(), Z.flipped(), {1, 2, 3}),
               GridIsomorphism(11, {1, 2, 3}));

@@ -102,7 +102,7 @@ void GridHarvester::showLocalUVs(CellHandle c) {
 
     const auto vertices = intermediateHexMesh.cell_vertices(c);
     for (std::size_t i = 0; i < localUVs[c].size(); ++i)
-        if (const LocalUV uv = localUVs[c][i]) vertexLocalUVs[vertices[i]] = store->uvs[*uv].value;
+        if (const LocalUV uv = localUVs[c][i]) vertexLocalUVs[vertices[i]] = store->uvs[*uv];
 }
 
 }  // namespace Cubrel
