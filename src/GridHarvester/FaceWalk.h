@@ -39,8 +39,8 @@ bool GridHarvester::walkToPartner(Dart& dart, NextFace nextFace) {
         if (isCellFlipped(cell) != flipped) {
             flipped = !flipped;
             target = target.across(Link);
-            // The exit tests of alpha1 and alpha3 hold for both senses; the others must turn round.
-            if (Link == 0 || Link == 2) carried = carried.across(Link);
+            // Only alpha0 must turn round: the exit tests of the other links hold for both senses.
+            if (Link == 0) carried = carried.across(Link);
         }
     }
 }

@@ -261,8 +261,9 @@ bool TopologyKernel::is_boundary(VertexHandle v) const {
                                [this](Spoke spoke) { return is_boundary(spoke.halfedge); });
 }
 
-// Both searches scan the shortest list that must hold the answer, which keeps building a mesh
-// linear even around a vertex or an edge of very high valence.
+// Both searches scan the shortest list that must hold the answer, so a single vertex or edge of
+// very high valence does not slow them. They are slow where all the lists are long: an edge added
+// late between two such vertices makes building the tets around it quadratic.
 
 HalfEdgeHandle TopologyKernel::find_halfedge(VertexHandle from, VertexHandle to) const {
     const bool backwards = vertexSpokes[to.idx()].size() < vertexSpokes[from.idx()].size();
