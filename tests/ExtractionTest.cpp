@@ -1,7 +1,10 @@
+#include <gmock/gmock.h>
+
 #include <cmath>
 #include <numbers>
 #include <random>
 
+#include "Cubrel.h"
 #include "support/OpenHarvester.h"
 #include "support/Results.h"
 
@@ -61,7 +64,12 @@ TEST_P(KnownMesh, GivesItsHexahedra) {
         OpenHarvester harvester(input);
         harvester.extract();
         EXPECT_TRUE(harvester.linksAreValid());
-        EXPECT_TRUE(isSameMesh(resultOf(harvester), expected, shape.tolerance));
+        const Hexes result = resultOf(harvester);
+        EXPECT_TRUE(isSameMesh(result, expected, shape.tolerance));
+        // The most crumpled of these charts leave a stray vertex that no cell uses.
+        if (!kind.hasFlipped || !kind.hasDegenerate) {
+            EXPECT_EQ(result.points.size(), expected.points.size());
+        }
 
         const auto cells = harvester.inputMesh.cells();
         EXPECT_EQ(std::ranges::any_of(cells, [&](C c) { return harvester.isCellFlipped(c); }),
@@ -78,6 +86,40 @@ INSTANTIATE_TEST_SUITE_P(, KnownMesh,
                              return std::string(shapes[std::get<0>(test.param)].name) + '_' +
                                     charts[std::get<1>(test.param)].name;
                          });
+
+/// The vertices that the one-call entry writes, counted by how many sides of the unit cube hold
+/// them.
+std::array<int, 4> verticesBySides(const Tets& tets) {
+    const TemporaryFolder folder;
+    EXPECT_TRUE(extractHexMesh(folder.write("in", tets.text()), folder / "out"));
+    std::ifstream file(folder / "out");
+    std::string word;
+    int count = 0;
+    file >> word >> word >> word >> count;
+
+    const auto isOnSide = [](double x) { return std::abs(x) < 1e-9 || std::abs(x - 1) < 1e-9; };
+    std::array<int, 4> counts{};
+    for (double x, y, z; count > 0 && file >> x >> y >> z; --count)
+        ++counts[isOnSide(x) + isOnSide(y) + isOnSide(z)];
+    return counts;
+}
+
+TEST(Extraction, MergesFoldedGridPointsAndKeepsThemOnTheSurface) {
+    // These folds are deep enough that some H-vertices are joined by nothing but an alpha0 link.
+    for (unsigned seed : {1, 4, 7}) {
+        Recipe recipe{.hexesPerSide = 4,
+                      .cubesPerSide = 2,
+                      .jitter = 0.8,
+                      .seed = seed,
+                      .inChartsAlone = true};
+        EXPECT_EQ(verticesBySides(scrambled(tetrahedralize(unitCube, recipe), seed)),
+                  (std::array{3 * 3 * 3, 6 * 3 * 3, 12 * 3, 8}));
+
+        recipe.step = 1;  // flattened too, which may leave unused vertices inside
+        const auto counts = verticesBySides(scrambled(tetrahedralize(unitCube, recipe), seed));
+        EXPECT_THAT(counts, testing::ElementsAre(testing::Ge(3 * 3 * 3), 6 * 3 * 3, 12 * 3, 8));
+    }
+}
 
 TEST(Extraction, LosesNothingToNoiseOnCollapsedFaces) {
     const Hexes blocks = star(3);

@@ -31,7 +31,7 @@ struct Content {
         return out.str();
     }
 
-    /// The bits of every number, which tell 0 from -0.
+    /// The bits of every number, which tell 0 from -0, and the orientation of every tet.
     std::vector<std::uint64_t> bits() const {
         std::vector<std::uint64_t> all;
         const auto add = [&](VertexHandle v, const Vec3d& p) {
@@ -39,8 +39,14 @@ struct Content {
             for (int i = 0; i < 3; ++i) all.push_back(std::bit_cast<std::uint64_t>(p[i]));
         };
         for (VertexHandle v : mesh.vertices()) add(v, mesh.vertex(v));
-        for (CellHandle c : mesh.cells())
+        for (CellHandle c : mesh.cells()) {
             for (const auto& [v, p] : parameters[c]) add(v, p);
+            const auto corners = mesh.get_cell_vertices(c);
+            int inversions = 0;
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < i; ++j) inversions += corners[j] > corners[i];
+            all.push_back(inversions % 2);
+        }
         return all;
     }
 };

@@ -89,6 +89,9 @@ TEST(MergePosition, IsTheMeanUnlessTheClassIsToStayOnTheBoundary) {
     EXPECT_EQ(merged(tet, {{1, 1, 1}, {1, 2, 1}}), Vec3d(1, 1.5, 1));
     EXPECT_EQ(merged(tet, {{1, 1, 1}, {1, 2, 0}}, false), Vec3d(1, 1.5, 0.5));
     EXPECT_EQ(merged(tet, {{1, 1, 1}, {1, 2, 0}}), Vec3d(1, 2, 0));
+    // The member on a boundary edge fits both its planes, whichever member is listed first.
+    EXPECT_EQ(merged(tet, {{1, 0, 0}, {1, 2, 0}, {1, 0, 2}}), Vec3d(1, 0, 0));
+    EXPECT_EQ(merged(tet, {{1, 2, 0}, {1, 0, 2}, {1, 0, 0}}), Vec3d(1, 0, 0));
     // Members in one plane tie, and the last has moved into the gap left by the inner one.
     EXPECT_EQ(merged(tet, {{1, 1, 1}, {1, 2, 0}, {2, 1, 0}}), Vec3d(2, 1, 0));
 }

@@ -53,6 +53,7 @@ TEST(TetMesh, RefusedCellsChangeNothing) {
 TEST(PolyhedralMesh, DeletesWhatRestsOnAnElementAndCompactsProperties) {
     PolyhedralMesh mesh;
     auto halfedgeTag = mesh.request_halfedge_property<int>("tag", -1);
+    auto halffaceTag = mesh.request_halfface_property<int>();
     auto cellTag = mesh.request_cell_property<std::vector<int>>();
     mesh.add_vertex({});
     mesh.add_vertex({});
@@ -64,6 +65,7 @@ TEST(PolyhedralMesh, DeletesWhatRestsOnAnElementAndCompactsProperties) {
     mesh.add_cell(handles<HF>({3}));
     EXPECT_EQ(mesh.incident_cell(HF(0)), C(1));
     halfedgeTag[HE(5)] = 55;
+    halffaceTag[HF(3)] = 33;
     cellTag[C(2)] = {22};
 
     mesh.enable_deferred_deletion(true);
@@ -79,6 +81,7 @@ TEST(PolyhedralMesh, DeletesWhatRestsOnAnElementAndCompactsProperties) {
     EXPECT_EQ(indices(mesh.vertex_cells(V(0))), (Indices{0}));
     EXPECT_EQ(halfedgeTag.size(), 4u);
     EXPECT_EQ(halfedgeTag[HE(3)], 55);
+    EXPECT_EQ(halffaceTag[HF(1)], 33);
     EXPECT_EQ(cellTag[C(0)], std::vector{22});
 
     mesh.enable_deferred_deletion(false);
@@ -89,6 +92,21 @@ TEST(PolyhedralMesh, DeletesWhatRestsOnAnElementAndCompactsProperties) {
     mesh.add_edge(mesh.add_vertex({}), V(0));
     EXPECT_EQ(halfedgeTag.size(), 2u);
     EXPECT_EQ(halfedgeTag[HE(1)], -1);
+}
+
+TEST(PolyhedralMesh, KeepsALongListInOrderAsItShrinks) {
+    PolyhedralMesh mesh;
+    const V hub = mesh.add_vertex({});
+    Indices spokes;
+    for (int e = 0; e < 20; ++e)
+        spokes.push_back(2 * mesh.add_edge(hub, mesh.add_vertex({})).idx());
+
+    mesh.enable_deferred_deletion(true);
+    for (int e = 0; e < 20; ++e) {
+        mesh.delete_edge(EdgeHandle(e));
+        spokes.erase(spokes.begin());
+        ASSERT_EQ(indices(mesh.outgoing_halfedges(hub)), spokes);
+    }
 }
 
 TEST(FileManager, WritesAHexahedron) {

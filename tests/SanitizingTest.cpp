@@ -158,6 +158,39 @@ TEST(Singularities, IncludeEveryEdgeWithSeveralFans) {
     }
 }
 
+TEST(Singularities, IncludeEdgesWithAShiftAroundThemOrAnElementWithoutSize) {
+    const Tets fan = selfCharted({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {-1, 1, 0}, {-1, -1, 0}},
+                                 {{0, 2, 3, 1}, {0, 3, 4, 1}, {0, 4, 2, 1}});
+    const auto hubIsSingular = [](const Tets& tets) {
+        OpenHarvester h(tets);
+        h.calculateValences();
+        return h.isSingularEdge(h.edge(0, 1));
+    };
+    EXPECT_FALSE(hubIsSingular(fan));
+
+    Tets screw = fan;  // the steps of 0.4, 0.4 and -0.8 along the hub round to 0, 0 and -1
+    for (int c = 0; c < 3; ++c)
+        for (Vec3d& p : screw.cells[c].chart) p[2] += 0.4 * c;
+    EXPECT_TRUE(hubIsSingular(screw));
+
+    Tets flatFace = fan;  // vertex 3 lies on the hub
+    flatFace.cells[0].chart[2] = flatFace.cells[1].chart[1] = Vec3d(0, 0, 0.5);
+    EXPECT_TRUE(hubIsSingular(flatFace));
+
+    // The two boundary faces of this flat tet meet at the hub without a crease.
+    EXPECT_TRUE(
+        hubIsSingular(selfCharted({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}}, {{0, 2, 3, 1}})));
+}
+
+TEST(Sanitizing, LeavesTheCellTypesOfTheChartsThatItMade) {
+    Tets tets = cornerTet(4);
+    tets.cells[0].chart[3] = Vec3d(1.5, 1.5, -1e-9);
+    OpenHarvester h(tets);
+    EXPECT_TRUE(h.isCellFlipped(C(0)));
+    h.sanitizeParametrization(true, false);
+    EXPECT_TRUE(h.isCellDegenerate(C(0)));
+}
+
 TEST(Sanitizing, MakesNoisyChartsAgreeExactly) {
     OpenHarvester h(scrambled(tetrahedralize(nestedCubes(), {3, 2, 0.1}), 1, 1e-8));
     EXPECT_FALSE(chartsAgree(h));

@@ -93,7 +93,8 @@ public:
         Vec3d parameter = real(cornerAt(origin)) * recipe.hexesPerSide;
         for (const auto& [corner, axis] : axisTowards)
             parameter[axis] += (cornerAt(origin)[axis] ? -1 : 1) * entry->second.offsets[corner];
-        if (isNew) points.push_back(positionIn(block, parameter / recipe.hexesPerSide));
+        const Vec3d uvw = recipe.inChartsAlone ? real(p) / steps : parameter / recipe.hexesPerSide;
+        if (isNew) points.push_back(positionIn(block, uvw));
         return {entry->second.number, parameter};
     }
 

@@ -54,6 +54,9 @@ struct Recipe {
     /// Vertices go to multiples of this in the charts. A coarse step flattens tets.
     double step = 0x1p-30;
     unsigned seed = 1;
+    /// Jitter and step leave the vertices where they are in space. The grid then bends, and where
+    /// it folds or flattens, the H-vertices of one grid point lie apart.
+    bool inChartsAlone = false;
 };
 
 Tets tetrahedralize(const Hexes& blocks, const Recipe& recipe);
