@@ -106,13 +106,14 @@ TEST(HVertices, AreNumberedByCarrierAndThenAlongTheAxes) {
 TEST(HVertices, OfASliverLieAtTheirBarycentricPlace) {
     // A tet or a face, about 1e-12 thick. Its first corner is placed so that the grid point has
     // these weights; the others use all the bits that leave that sum exact.
-    const Vec3d gridPoint(900, 800, 700);
+    const Vec3d gridPoint(900, 800, 700), place(10.1, 20.2, 30.3);
     std::mt19937_64 random(1);
     const auto any = [&] { return std::ldexp(random() >> 27, -42); };  // below 1/32
     for (int trial = 0; trial < 20; ++trial) {
         const bool inFace = trial % 2;
         const double weights[]{1, 3, 5, inFace ? 0.0 : 7.0};
         Tets tets = cornerTet(1);
+        for (Vec3d& p : tets.points) p += place;
         auto& chart = tets.cells[0].chart;
         chart.fill(gridPoint);
         for (int k = 1; k < 4; ++k) {
@@ -124,7 +125,8 @@ TEST(HVertices, OfASliverLieAtTheirBarycentricPlace) {
         OpenHarvester h(tets);
         h.extractHVertices();
         ASSERT_EQ(h.intermediateHexMesh.n_vertices(), 1u);
-        const Vec3d expected = Vec3d(weights[1], weights[2], weights[3]) / (inFace ? 9 : 16);
+        const Vec3d expected =
+            place + Vec3d(weights[1], weights[2], weights[3]) / (inFace ? 9 : 16);
         EXPECT_LT((h.intermediateHexMesh.vertex(V(0)) - expected).length(), 1e-12) << trial;
     }
 }
