@@ -130,6 +130,33 @@ TEST(Extraction, LosesNothingToNoiseOnCollapsedFaces) {
             << noise;
 }
 
+/// A cube of 27 hexahedra whose outer tets are squeezed against its sides, in space and in the
+/// charts alike. None is flipped or flat.
+Tets cubeWithThinLayer(double thickness) {
+    const auto squeezed = [&](Vec3d p) {
+        for (int i = 0; i < 3; ++i) {
+            if (p[i] < 1) p[i] *= thickness;
+            if (p[i] > 2) p[i] = 3 - (3 - p[i]) * thickness;
+        }
+        return p;
+    };
+    Tets tets = tetrahedralize(unitCube, {3, 4});
+    for (auto& cell : tets.cells)
+        for (int k = 0; k < 4; ++k) {
+            cell.chart[k] = squeezed(cell.chart[k]);
+            tets.points[cell.vertices[k]] = cell.chart[k] / 3;
+        }
+    return tets;
+}
+
+TEST(Extraction, LosesNothingToNoisySeamsThroughAThinLayer) {
+    for (const auto& [thickness, noise] : {std::pair{1e-7, 1e-10}, std::pair{1e-8, 1e-9}})
+        for (unsigned seed = 0; seed < 4; ++seed)
+            EXPECT_TRUE(isSameMesh(extracted(scrambled(cubeWithThinLayer(thickness), seed, noise)),
+                                   subdivide(unitCube, 3), 1e-6))
+                << thickness;
+}
+
 // There is no right answer for these, and hexahedra may be missing. What is there must be usable.
 TEST(Extraction, EndsWellOnBrokenCharts) {
     std::mt19937 random(1);

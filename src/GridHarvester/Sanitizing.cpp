@@ -37,11 +37,12 @@ std::optional<double> nearbyGridPlane(const std::array<Parameter, 3>& triangle, 
 }  // namespace
 
 void GridHarvester::sanitizeParametrization(bool snapBoundary, bool roundToIntegers) {
-    snapCollapsedFaces();
-
-    // Transitions and singular edges come from the charts as they are now, and then stay.
+    // Transitions are fitted once, to the charts as read. A thin face may still tell its true
+    // transition there, and no longer can once it is snapped flat.
     computeCellTypes();
     calculateValences();
+
+    snapCollapsedFaces();
     calculateEdgeSingularities();
 
     truncatePrecision(roundToIntegers);
@@ -49,9 +50,9 @@ void GridHarvester::sanitizeParametrization(bool snapBoundary, bool roundToInteg
     computeCellTypes();
 }
 
-/// The transition of a collapsed face is a guess. That is harmless if the face has no area, since
-/// no walk then crosses it and every guess agrees on its vertices; noise would undo both. There are
-/// no transitions yet to carry a snap, so each chart is snapped on its own.
+/// The transition of a collapsed face may be a guess. That is harmless if the face has no area,
+/// since no walk then crosses it and every guess agrees on its vertices; noise would undo both. A
+/// guess cannot be trusted to carry the snap, so each chart is snapped on its own.
 void GridHarvester::snapCollapsedFaces() {
     std::vector<bool> onCollapsedFace(inputMesh.n_vertices());
     for (CellHandle c : inputMesh.cells())

@@ -22,7 +22,8 @@ constexpr double boundarySnapDistance = 1e-6;
 constexpr double collapseDistance = 1e-6;
 
 /// Transitions that miss a collapsed face by at most this many times the least miss are tied.
-constexpr double tieFactor = 10;
+/// A larger factor would tie those of thin faces that stand clear of their noise.
+constexpr double tieFactor = 4;
 
 /// Whether a triangle's height over its longest side is at most collapseDistance.
 inline bool isCollapsed(const std::array<Parameter, 3>& p) {

@@ -53,7 +53,7 @@ Transition fitTransition(const std::vector<GridIsomorphism>& rotations, const Tr
     double noise = singularSnapDistance;
     if (isCollapsed(a)) {
         // The least miss shows the noise. A fixed bound would also tie the rotations of a face that
-        // is merely tiny, and whose charts agree well enough to tell the true one.
+        // is merely thin or tiny, and whose charts agree well enough to tell the true one.
         for (const GridIsomorphism& rotation : rotations)
             noise = std::min(noise, tieFactor * miss(withTranslation(rotation, a, b), a, b));
     } else if (miss(best, a, b) < noise) {
